@@ -1,0 +1,112 @@
+#include "core/storage/DataFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/platform/Bytes.h"
+
+namespace qb {
+
+void DataFile::clear() {
+  m_file.close();
+  m_firstFree = 0;
+  m_freeCount = 0;
+  m_rootPage = 0;
+  m_storedRecordSize = 0;
+  m_recordCount = 0;
+  m_unit = 0;
+}
+
+bool DataFile::createFile(const std::string& path, int recordSize) {
+  clear();
+  if (recordSize < kMinRecordSize || recordSize > kMaxRecordSize) return false;
+  if (!m_file.create(path)) return false;
+  m_unit = recordSize;
+  m_scratch.assign(static_cast<size_t>(recordSize), 0);
+  m_firstFree = -1;
+  m_freeCount = 0;
+  m_rootPage = 0;
+  m_storedRecordSize = static_cast<uint16_t>(recordSize);
+  writeHeader();
+  m_recordCount = 1;
+  return true;
+}
+
+bool DataFile::openFile(const std::string& path, int recordSize) {
+  clear();
+  if (recordSize < kMinRecordSize || recordSize > kMaxRecordSize) return false;
+  if (!m_file.open(path)) return false;
+  m_unit = recordSize;
+  m_scratch.assign(static_cast<size_t>(recordSize), 0);
+  // A file shorter than its header reads as all zeros rather than leftovers.
+  m_file.readAt(0, m_scratch.data(), m_scratch.size());
+  m_firstFree = getI32LE(&m_scratch[kFirstFreeOffset]);
+  m_freeCount = getI32LE(&m_scratch[kFreeCountOffset]);
+  m_rootPage = getI32LE(&m_scratch[kRootPageOffset]);
+  m_storedRecordSize = getU16LE(&m_scratch[kRecordSizeOffset]);
+  const int64_t length = m_file.length();
+  const int64_t records = length < 0 ? 0 : length / recordSize;
+  m_recordCount = static_cast<int32_t>(std::min<int64_t>(records, INT32_MAX));
+  return true;
+}
+
+void DataFile::writeHeader() {
+  std::fill(m_scratch.begin(), m_scratch.end(), 0);
+  putI32LE(&m_scratch[kFirstFreeOffset], m_firstFree);
+  putI32LE(&m_scratch[kFreeCountOffset], m_freeCount);
+  putI32LE(&m_scratch[kRootPageOffset], m_rootPage);
+  putU16LE(&m_scratch[kRecordSizeOffset], m_storedRecordSize);
+  m_file.writeAt(0, m_scratch.data(), m_scratch.size());
+}
+
+void DataFile::closeFile() {
+  if (!m_file.isOpen()) return;
+  writeHeader();
+  m_file.close();
+}
+
+void DataFile::readRecordAt(int32_t record, unsigned char* buffer) {
+  if (record < 0) return;
+  if (m_file.readAt(offsetOf(record), m_scratch.data(), m_scratch.size()))
+    std::memcpy(buffer, m_scratch.data(), m_scratch.size());
+}
+
+void DataFile::writeRecordAt(int32_t record, const unsigned char* buffer) {
+  if (record < 0) return;
+  m_file.writeAt(offsetOf(record), buffer, static_cast<size_t>(m_unit));
+}
+
+int32_t DataFile::reserveRecord() {
+  // A chain link outside the file (a damaged header or record) would hand out the header or a
+  // record past the end; the chain is abandoned instead and the file grows.
+  if (m_firstFree != -1 && (m_firstFree < 1 || m_firstFree >= m_recordCount)) {
+    m_firstFree = -1;
+    m_freeCount = 0;
+  }
+  if (m_firstFree == -1) return m_recordCount++;
+  const int32_t record = m_firstFree;
+  std::fill(m_scratch.begin(), m_scratch.end(), 0);
+  m_scratch[0] = m_scratch[1] = m_scratch[2] = m_scratch[3] = 0xFF;
+  m_file.readAt(offsetOf(record), m_scratch.data(), m_scratch.size());
+  m_firstFree = getI32LE(m_scratch.data());
+  m_freeCount = m_freeCount > 0 ? m_freeCount - 1 : 0;
+  return record;
+}
+
+int32_t DataFile::insertRecord(const unsigned char* buffer) {
+  const int32_t record = reserveRecord();
+  writeRecordAt(record, buffer);
+  return record;
+}
+
+void DataFile::releaseRecord(int32_t record) {
+  if (record < 1 || record >= m_recordCount) return;
+  // The rest of a freed record has no meaning; zeros keep whatever it held out of the chain.
+  std::fill(m_scratch.begin(), m_scratch.end(), 0);
+  putI32LE(m_scratch.data(), m_firstFree);
+  m_file.writeAt(offsetOf(record), m_scratch.data(), m_scratch.size());
+  m_firstFree = record;
+  ++m_freeCount;
+}
+
+}  // namespace qb

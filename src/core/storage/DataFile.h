@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/platform/File.h"
+
+namespace qb {
+
+// A file of fixed-size records: the data file of a Database and, below the page cache, every
+// index file. Record 0 is the header:
+//   bytes 0-3   firstFree   int32, first record on the free chain, -1 when empty
+//   bytes 4-7   freeCount   int32, records on the free chain
+//   bytes 8-11  rootPage    int32, root page of an index file, 0 in a data file
+//   bytes 12-13 recordSize  uint16, the size of every record, header included
+//   the rest of record 0 is zero.
+// Record k starts at byte k * recordSize. A freed record holds the next free record's number in
+// its first four bytes (-1 ends the chain); records in use start with four zero bytes.
+//
+// The header is held in memory while the file is open and written only by closeFile(), so a
+// file that is never closed keeps the header of its last close. Record transfers report
+// nothing to the caller: a failed read leaves the buffer as it was, a failed write is lost, and
+// the OS result is kept in lastStatus().
+class DataFile {
+ public:
+  static constexpr int kHeaderBytes = 14;
+  static constexpr int kFirstFreeOffset = 0;
+  static constexpr int kFreeCountOffset = 4;
+  static constexpr int kRootPageOffset = 8;
+  static constexpr int kRecordSizeOffset = 12;
+  static constexpr int kMinRecordSize = kHeaderBytes;
+  static constexpr int kMaxRecordSize = 65535;
+
+  DataFile() = default;
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+  DataFile(DataFile&&) = default;
+  DataFile& operator=(DataFile&&) = default;
+
+  // Creates the file (truncating an existing one) with a fresh header: empty free chain, root 0.
+  // Fails when the file cannot be created or the size cannot hold the header.
+  bool createFile(const std::string& path, int recordSize);
+  // Opens an existing file and reads its header. The stored record size is kept but not
+  // compared: the file is read and written in units of `recordSize`.
+  bool openFile(const std::string& path, int recordSize);
+  // Writes the header record and closes the file.
+  void closeFile();
+  bool isOpen() const { return m_file.isOpen(); }
+
+  // One record transfer at record number `record`; `buffer` holds recordSize() bytes.
+  void readRecordAt(int32_t record, unsigned char* buffer);
+  void writeRecordAt(int32_t record, const unsigned char* buffer);
+
+  // A record number for a new record: the most recently freed one, else the end of the file.
+  int32_t reserveRecord();
+  // reserveRecord(), then writes `buffer` there.
+  int32_t insertRecord(const unsigned char* buffer);
+  // Puts `record` on the free chain; the file never shrinks.
+  void releaseRecord(int32_t record);
+
+  // Records in the file, header included: one more than the highest record number used.
+  int32_t recordCount() const { return m_recordCount; }
+  // Records in use: recordCount - freeCount - 1.
+  int32_t liveRecordCount() const { return m_recordCount - m_freeCount - 1; }
+
+  int recordSize() const { return m_unit; }
+  int32_t firstFree() const { return m_firstFree; }
+  int32_t freeCount() const { return m_freeCount; }
+  int32_t rootPage() const { return m_rootPage; }
+  void setRootPage(int32_t page) { m_rootPage = page; }
+  // The record size stored in the header (may differ from recordSize() in a foreign file).
+  uint16_t storedRecordSize() const { return m_storedRecordSize; }
+  int lastStatus() const { return m_file.lastStatus(); }
+
+ private:
+  void clear();
+  void writeHeader();
+  int64_t offsetOf(int32_t record) const { return static_cast<int64_t>(record) * m_unit; }
+
+  File m_file;
+  int32_t m_firstFree = 0;
+  int32_t m_freeCount = 0;
+  int32_t m_rootPage = 0;
+  uint16_t m_storedRecordSize = 0;
+  int32_t m_recordCount = 0;
+  int m_unit = 0;
+  // Scratch record for the header, free-chain links and reads that must not touch the caller's
+  // buffer on failure; sized to this file's records, so record sizes are not limited by it.
+  std::vector<unsigned char> m_scratch;
+};
+
+}  // namespace qb

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/storage/DataFile.h"
+#include "core/storage/IndexPage.h"
+
+namespace qb {
+
+class PageCache;
+
+// A B-tree index file (order 11; every item carries a record number, internal pages included)
+// whose pages are the records of a DataFile. The header's rootPage names the root (0: empty).
+// Keys are unique within a file and compare as byte strings; every key handed in is first cut
+// to the file's key length.
+//
+// Page numbers are 32-bit, as in the file layout, so an index is not limited to 32767 pages.
+//
+// The cursor (up to kMaxDepth levels of page and position) is the only state between calls:
+// the locate and step operations move it; insertEntry, removeEntry and resetCursor put it at
+// rest (before the first and after the last key).
+//
+// Damaged files never make an operation read or write outside a buffer or loop: a path deeper
+// than kMaxDepth or a page number outside the file ends the walk as if the subtree were empty.
+class IndexFile {
+ public:
+  static constexpr int kMaxDepth = 8;
+
+  explicit IndexFile(PageCache& cache) : m_cache(&cache) {}
+  ~IndexFile();
+  IndexFile(const IndexFile&) = delete;
+  IndexFile& operator=(const IndexFile&) = delete;
+
+  bool createIndexFile(const std::string& path, int keyLength);
+  bool openIndexFile(const std::string& path, int keyLength);
+  // Writes back and forgets this file's cached pages, stores the root in the header, closes.
+  void closeIndexFile();
+  // closeIndexFile(), then deletes the file.
+  void eraseIndexFile();
+  bool isOpen() const { return m_data.isOpen(); }
+
+  // False when an equal key is already present (nothing changes).
+  bool insertEntry(int32_t record, std::string_view key);
+  // False when the key is absent (nothing changes).
+  bool removeEntry(int32_t record, std::string_view key);
+
+  // Finds the key; on success the cursor is on it and `record` is its record number.
+  bool locateExact(std::string_view key, int32_t& record);
+  // Finds the first key not below `key`; on success `key` and `record` are that item's.
+  bool locateAtLeast(std::string& key, int32_t& record);
+  // The item after the cursor (the first when at rest), or false at the end.
+  bool stepForward(int32_t& record, std::string& key);
+  // The item before the cursor (the last when at rest), or false at the start.
+  bool stepBackward(int32_t& record, std::string& key);
+  void resetCursor() { m_depth = 0; }
+
+  int keyLength() const { return m_keyLength; }
+  int32_t root() const { return m_root; }
+  const std::string& path() const { return m_path; }
+  DataFile& dataFile() { return m_data; }
+  PageCache& cache() { return *m_cache; }
+
+ private:
+  struct Level {
+    int32_t page = 0;
+    int32_t position = 0;
+  };
+  struct Context;  // the state of one insert or remove
+
+  bool validPage(int32_t page) const { return page > 0 && page < m_data.recordCount(); }
+  int fetch(int32_t page);
+  std::string_view cut(std::string_view key) const;
+  bool search(std::string_view key, int32_t& record);
+  bool reportAt(int32_t& record, std::string& key);
+
+  bool place(Context& ctx, int32_t page, int depth);
+  void insertAfter(Context& ctx, int32_t page, int position);
+  bool remove(Context& ctx, int32_t page, int depth);
+  bool predecessor(Context& ctx, int32_t page, int32_t q, int position, int depth);
+  bool underflow(int32_t p, int32_t x, int position);
+
+  PageCache* m_cache;
+  DataFile m_data;
+  std::string m_path;
+  int m_keyLength = 0;
+  int32_t m_root = 0;
+  int m_depth = 0;
+  std::array<Level, kMaxDepth + 1> m_cursor{};  // levels 1..kMaxDepth
+};
+
+}  // namespace qb

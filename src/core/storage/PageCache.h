@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "core/storage/IndexPage.h"
+
+namespace qb {
+
+class IndexFile;
+
+// The page slots shared by every open index file of every open Database. A page stays in its
+// slot until the slot is needed for another page (least recently used first) or its file is
+// closed; only then is a changed page written back.
+//
+// Pages handed out are referred to by slot number. A fetch may evict any slot except the ones
+// used most recently, so callers fetch a page again after any call that may load other pages.
+class PageCache {
+ public:
+  // `slotCount` pages are held; the program uses 12.
+  explicit PageCache(int slotCount = 12);
+  PageCache(const PageCache&) = delete;
+  PageCache& operator=(const PageCache&) = delete;
+
+  int slotCount() const { return static_cast<int>(m_slots.size()); }
+
+  // The slot holding page `page` of `file`, reading it when it is not held.
+  int fetchPage(IndexFile& file, int32_t page);
+  // A new page number of `file` (its free chain first) and a slot for it. The slot's contents
+  // are undefined until the caller fills it and marks it dirty.
+  int allocatePage(IndexFile& file, int32_t& page);
+  void markPageDirty(int slot) { m_slots[static_cast<size_t>(slot)].dirty = true; }
+  // Puts the slot's page on its file's free chain and frees the slot without writing it.
+  void discardPage(int slot);
+  // Writes every changed page of `file` and frees all its slots.
+  void flushPagesOf(IndexFile& file);
+
+  IndexPage& page(int slot) { return m_slots[static_cast<size_t>(slot)].page; }
+  int32_t pageNumber(int slot) const { return m_slots[static_cast<size_t>(slot)].pageNumber; }
+
+  // Counters for benchmarks and tests: page records read from and written to disk.
+  uint64_t pageReads() const { return m_pageReads; }
+  uint64_t pageWrites() const { return m_pageWrites; }
+  void resetCounters() { m_pageReads = m_pageWrites = 0; }
+
+ private:
+  struct Slot {
+    IndexPage page;
+    IndexFile* owner = nullptr;
+    int32_t pageNumber = 0;
+    bool dirty = false;
+    int older = -1;  // use order: a doubly linked list, least recently used at m_lru
+    int newer = -1;
+  };
+  struct SlotKey {
+    const IndexFile* file;
+    int32_t page;
+    bool operator==(const SlotKey&) const = default;
+  };
+  struct SlotKeyHash {
+    size_t operator()(const SlotKey& k) const {
+      return std::hash<const void*>()(k.file) ^ (std::hash<int32_t>()(k.page) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+
+  // Takes the least recently used slot, writing its page back first when it changed.
+  int takeOldestSlot();
+  void writeBack(int slot);
+  void forget(int slot);
+  void touch(int slot);
+  void unlink(int slot);
+  void appendNewest(int slot);
+
+  std::vector<Slot> m_slots;
+  std::unordered_map<SlotKey, int, SlotKeyHash> m_where;
+  int m_lru = -1;
+  int m_mru = -1;
+  std::vector<unsigned char> m_record;  // one packed page record
+  uint64_t m_pageReads = 0;
+  uint64_t m_pageWrites = 0;
+};
+
+}  // namespace qb
