@@ -21,13 +21,18 @@ void IndexItem::setKey(std::string_view k) {
 void packPage(const IndexPage& page, int keyLength, unsigned char* record) {
   record[0] = page.itemCount;
   putI32LE(record + 1, page.leftPage);
-  for (int i = 1; i <= IndexPage::kMaxItems; ++i) {
+  // Slots past itemCount and key bytes past each key's length are written as zeros, so a page
+  // never carries leftovers of another page (or another file) to disk.
+  const int count = std::min<int>(page.itemCount, IndexPage::kMaxItems);
+  std::memset(record + kItemsOffset, 0, static_cast<size_t>(22 * (keyLength + 9)));
+  for (int i = 1; i <= count; ++i) {
     const IndexItem& item = page.items[i];
     unsigned char* p = record + itemOffset(i, keyLength);
     putI32LE(p, item.recordRef);
     putI32LE(p + 4, item.rightPage);
-    p[8] = std::min<uint8_t>(item.keyLength, static_cast<uint8_t>(keyLength));
-    std::memcpy(p + 9, item.key.data(), static_cast<size_t>(keyLength));
+    const uint8_t length = std::min<uint8_t>(item.keyLength, static_cast<uint8_t>(keyLength));
+    p[8] = length;
+    std::memcpy(p + 9, item.key.data(), length);
   }
 }
 
