@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "QtPrinters.h"
 #include "Screenshot.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/InputDialog.h"

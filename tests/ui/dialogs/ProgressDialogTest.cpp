@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "QtPrinters.h"
 #include "Screenshot.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/shell/DialogRunner.h"
