@@ -146,12 +146,18 @@ OpenFileDialog::OpenFileDialog(const QString& caption, const QString& initial, b
   connect(help, &QPushButton::clicked, this, [this] { emit helpRequested(kHelpTopic); });
   connect(m_name, &QLineEdit::textChanged, this, &OpenFileDialog::editChanged);
   connect(m_files, &QListWidget::itemClicked, this, &OpenFileDialog::fileClicked);
-  connect(m_files, &QListWidget::currentItemChanged, this,
-          [this](QListWidgetItem* item) { fileClicked(item); });
+  // Selection, not the current item: tabbing into a list makes an item current without
+  // choosing it, and must leave the edit alone.
+  connect(m_files, &QListWidget::itemSelectionChanged, this, [this] {
+    const auto chosen = m_files->selectedItems();
+    if (!chosen.isEmpty()) fileClicked(chosen.first());
+  });
   connect(m_files, &QListWidget::itemActivated, this, &OpenFileDialog::fileActivated);
   connect(m_folders, &QListWidget::itemClicked, this, &OpenFileDialog::folderClicked);
-  connect(m_folders, &QListWidget::currentItemChanged, this,
-          [this](QListWidgetItem* item) { folderClicked(item); });
+  connect(m_folders, &QListWidget::itemSelectionChanged, this, [this] {
+    const auto chosen = m_folders->selectedItems();
+    if (!chosen.isEmpty()) folderClicked(chosen.first());
+  });
   connect(m_folders, &QListWidget::itemActivated, this, &OpenFileDialog::folderActivated);
 
   // The initial text: a pattern, perhaps behind a folder to start in.

@@ -164,6 +164,15 @@ TEST_F(OpenFileDialogTest, ChosenNameBecomesAFullPathWithALowerCaseNameAndTheDef
 TEST_F(OpenFileDialogTest, FoldersAndPatternsTypedOrClickedListInsteadOfClosing) {
   OpenFileDialog dialog("", "*.DSN", true, 4);
   DialogRunner::scriptNext([&](QDialog* d) {
+    // Moving the focus into a list chooses nothing.
+    auto* files = d->findChild<QListWidget*>("id102");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    files->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(files->hasFocus());
+    EXPECT_EQ(nameEdit(d)->text(), "*.DSN");
+    // Arrow keys choose as clicks do.
+    QTest::keyClick(files, Qt::Key_Down);
+    EXPECT_EQ(nameEdit(d)->text(), "stock.dsn");
     // A folder name, in another letter case.
     typeName(d, "letters");
     pressOk(d);

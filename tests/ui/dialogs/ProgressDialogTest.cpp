@@ -33,7 +33,7 @@ class ProgressDialogTest : public ::testing::Test {
   }
 };
 
-enum class Trigger { None, EscapeKey, CancelButton };
+enum class Trigger { None, EscapeKey, CancelButton, CloseWindow, EnterKey };
 
 // A job of `steps` steps that behaves as the engine's jobs do: it polls once per step and, on
 // a request, asks its own question and stops only on Yes. At step `requestAt` the person asks
@@ -69,6 +69,8 @@ struct FakeJob {
 
   void request(ProgressDialog& host) {
     if (trigger == Trigger::EscapeKey) QTest::keyClick(&host, Qt::Key_Escape);
+    if (trigger == Trigger::CloseWindow) host.close();
+    if (trigger == Trigger::EnterKey) QTest::keyClick(&host, Qt::Key_Return);
     if (trigger == Trigger::CancelButton) {
       QTest::mouseClick(host.findChild<QPushButton*>("id2"), Qt::LeftButton);
     }
@@ -91,6 +93,8 @@ TEST_F(ProgressDialogTest, CancelAtAStepAsksTheJobsQuestionAndStopsOnlyOnYes) {
       {"Esc then No", 300, Trigger::EscapeKey, QMessageBox::No, 1, 300, 1},
       {"Cancel then Yes", 300, Trigger::CancelButton, QMessageBox::Yes, 2, 149, 1},
       {"Cancel then No", 300, Trigger::CancelButton, QMessageBox::No, 1, 300, 1},
+      {"window closed then Yes", 300, Trigger::CloseWindow, QMessageBox::Yes, 2, 149, 1},
+      {"Enter does not cancel", 300, Trigger::EnterKey, 0, 1, 300, 0},
       {"no steps", 0, Trigger::None, 0, 1, 0, 0},
   };
   for (const Case& c : cases) {
@@ -99,7 +103,7 @@ TEST_F(ProgressDialogTest, CancelAtAStepAsksTheJobsQuestionAndStopsOnlyOnYes) {
     job.steps = c.steps;
     job.requestAt = 150;
     job.trigger = c.trigger;
-    if (c.trigger != Trigger::None) DialogRunner::scriptNext(c.answer);
+    if (c.expectedQuestions > 0) DialogRunner::scriptNext(c.answer);
     int percentAtEnd = -1;
     const int result = ProgressDialog::runJob(
         "Reindexing",
@@ -118,6 +122,19 @@ TEST_F(ProgressDialogTest, CancelAtAStepAsksTheJobsQuestionAndStopsOnlyOnYes) {
     EXPECT_EQ(asked.size(), c.expectedQuestions);
     DialogRunner::clearScript();
   }
+}
+
+TEST_F(ProgressDialogTest, CancelBeforeTheJobStartedEndsWithTwoAndTheJobNeverRuns) {
+  bool ran = false;
+  ProgressDialog dialog("Summary", [&](ProgressDialog&) {
+    ran = true;
+    return JobResult::Completed;
+  });
+  dialog.reject();
+  EXPECT_EQ(dialog.result(), 2);
+  EXPECT_FALSE(dialog.jobStarted());
+  QApplication::processEvents();
+  EXPECT_FALSE(ran);
 }
 
 TEST_F(ProgressDialogTest, ShowsTitleDetailLineAndCountsElapsedSecondsWhileTheJobPumps) {
