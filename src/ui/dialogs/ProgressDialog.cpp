@@ -132,6 +132,36 @@ int ProgressDialog::runJob(const QString& title, Job job, QWidget* parent,
                                                               : static_cast<int>(qb::JobResult::Cancelled);
 }
 
+int ProgressDialog::runJob(const JobOpening& opening, const QString& title, Job job, QWidget* parent) {
+  return runJob(title, std::move(job), parent,
+                [&opening](ProgressDialog& dialog) { dialog.prepare(opening); });
+}
+
+void ProgressDialog::prepare(const JobOpening& opening) {
+  constexpr int kScreenDestination = 104;
+  constexpr int kCommaDelimited = 3;
+  switch (opening.kind) {
+    case JobKind::Reindex:
+      if (opening.param2 > opening.param1) setDetailLine(QStringLiteral("Index:"), opening.firstIndexName);
+      break;
+    case JobKind::Printing:
+      if (opening.param2 > 1) {
+        setDetailLine(QStringLiteral("Copy:"), QStringLiteral("1 of %1").arg(opening.param2));
+      }
+      // conditions x 100 + destination, the destination being 102 to 104: its last two digits.
+      if (100 + opening.param1 % 100 == kScreenDestination) setScreenOutput();
+      break;
+    case JobKind::Import:
+      if (opening.param1 == kCommaDelimited) {
+        setDetailLine(QStringLiteral("Transferred:"), QStringLiteral("0"));
+        m_bar->hide();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 void ProgressDialog::setDetailLine(const QString& label, const QString& text) {
   m_detailLabel->setText(label);
   m_detailText->setText(text);

@@ -18,6 +18,36 @@ namespace qb::ui {
 
 class ProgressBar;
 
+// The kinds of long job, by the numbers the program has always used for them.
+enum class JobKind {
+  Reindex = 0,
+  GlobalUpdate = 1,
+  RemoveRecords = 2,
+  Import = 3,
+  AddIn = 4,
+  Export = 5,
+  CopyOut = 6,
+  Move = 7,
+  Summary = 8,
+  Redesign = 9,
+  Printing = 10,
+};
+
+// What a job's caller knows when the dialog opens, and which decides its detail line:
+// - Reindex: param1 and param2 are the first and last index numbers; when they differ the
+//   line shows "Index:" and `firstIndexName` (the job names the next ones with setDetail);
+// - Printing: param1 is conditions x 100 + destination (102 printer, 103 file, 104 screen;
+//   so 104 and 204 both print to the screen), param2 the number of copies; more than one copy shows "Copy:"
+//   "1 of " copies; the screen destination makes the dialog the full-screen page;
+// - Import with param1 3 (a comma-delimited file, whose length is not known ahead) shows
+//   "Transferred:" and the running count in place of the bar.
+struct JobOpening {
+  JobKind kind = JobKind::Reindex;
+  int param1 = 0;
+  int param2 = 0;
+  QString firstIndexName;
+};
+
 // The dialog every long job runs in (resource PROCESS): the title as caption, a detail line
 // (label 101, text 102), "Elapsed time:" (103) with h:mm:ss (104) on a one-second timer, the
 // percentage bar (105) and Cancel (id2).
@@ -45,6 +75,11 @@ class ProgressDialog : public QDialog, public qb::JobHost {
   // dialog before it is shown (detail line, screen output).
   static int runJob(const QString& title, Job job, QWidget* parent = nullptr,
                     const std::function<void(ProgressDialog&)>& prepare = {});
+
+  // runJob for a kind of job: the dialog is prepared as `opening` says before it is shown.
+  static int runJob(const JobOpening& opening, const QString& title, Job job, QWidget* parent = nullptr);
+  // Sets up the detail line and the screen output as `opening` says; before showing.
+  void prepare(const JobOpening& opening);
 
   // The detail line: the label on the left (right-aligned, "Index:", "Copy:", "Transferred:")
   // and the text beside it. JobHost::setDetail changes the text alone.

@@ -169,6 +169,45 @@ TEST_F(ProgressDialogTest, ShowsTitleDetailLineAndCountsElapsedSecondsWhileTheJo
   EXPECT_TRUE(cancelVisible);
 }
 
+TEST_F(ProgressDialogTest, KindOfJobDecidesTheDetailLineAndTheScreenPage) {
+  using qb::ui::JobKind;
+  using qb::ui::JobOpening;
+  struct Case {
+    JobOpening opening;
+    QString label, detail;
+    bool barShown, screen;
+  };
+  const Case cases[] = {
+      {{JobKind::Reindex, 1, 3, "People"}, "Index:", "People", true, false},
+      {{JobKind::Reindex, 2, 2, "Byname"}, "", "", true, false},
+      {{JobKind::Printing, 102, 3}, "Copy:", "1 of 3", true, false},
+      {{JobKind::Printing, 102, 1}, "", "", true, false},
+      {{JobKind::Printing, 104, 1}, "", "", false, true},
+      {{JobKind::Printing, 204, 1}, "", "", false, true},
+      {{JobKind::Printing, 203, 1}, "", "", true, false},
+      {{JobKind::Import, 3, 0}, "Transferred:", "0", false, false},
+      {{JobKind::Import, 1, 0}, "", "", true, false},
+      {{JobKind::Summary, 0, 0}, "", "", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.opening.kind) * 1000 + c.opening.param1);
+    QString label, detail;
+    bool barShown = false, screen = false;
+    const int result = ProgressDialog::runJob(c.opening, "Job", [&](ProgressDialog& host) {
+      label = host.findChild<QLabel*>("id101")->text();
+      detail = host.findChild<QLabel*>("id102")->text();
+      barShown = host.findChild<QWidget*>("id105")->isVisible();
+      screen = host.screenOutput();
+      return JobResult::Cancelled;
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(label, c.label);
+    EXPECT_EQ(detail, c.detail);
+    EXPECT_EQ(barShown, c.barShown);
+    EXPECT_EQ(screen, c.screen);
+  }
+}
+
 TEST_F(ProgressDialogTest, ElapsedAndPercentTexts) {
   const std::pair<int, const char*> times[] = {{0, "0:00:00"},       {59, "0:00:59"},   {61, "0:01:01"},
                                                {3600, "1:00:00"},    {3661, "1:01:01"}, {86399, "23:59:59"},
