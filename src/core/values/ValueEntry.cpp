@@ -75,6 +75,9 @@ bool normaliseTime(std::string& entry, std::string_view picture, int width) {
     if (text[colon - 1] == ' ') text[colon - 1] = '0';
   }
   if (!isValidTime(text, picture)) return false;
+  // A negative duration is written the one way formatValue writes it ("-0:00" is plain zero,
+  // "-007" is "-7"), so that equal values have equal stored texts and index keys.
+  if (colon != std::string::npos && text.find('-') < colon) text = formatDuration(parseDuration(text, picture), picture);
   entry = text;
   return true;
 }

@@ -95,6 +95,8 @@ TEST(NormaliseEntry, TimesLineUpWithThePicture) {
       {'T', "A - Hr", 9, true, "12345:00:00", false, "12345:00:00"},
       {'T', "A - Hr", 9, true, "1a:30:00", false, "1a:30:00"},
       {'T', "A - Hr", 9, true, "-1:30:00", true, " -1:30:00"},
+      {'T', "A - Hr", 9, true, "-01:30:00", true, " -1:30:00"},
+      {'T', "A - Hr", 9, true, "-0:00:00", true, "  0:00:00"},
       {'T', "B - Hr", 8, true, "1.05", true, "    1:05"},
       {'T', "B - Hr", 8, true, "1.5", false, "1.5"},
       {'T', "F - Da", 14, true, "2:23:59:59", true, "    2:23:59:59"},
