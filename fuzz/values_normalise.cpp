@@ -66,10 +66,10 @@ void checkDate(const std::string& entry) {
     (void)displayDate(entry, letter, true);
     (void)displayDate(entry, letter, false);
   }
-  const long double day = parseValue(entry, kDateType, "##-##-####");
+  const long double day = parseValue(entry, valuetype::kDate, "##-##-####");
   require(std::isfinite(day));
   if (entry.find('?') == std::string::npos && entry[0] != ' ' && !inReformGap(entry))
-    require(formatValue(day, kDateType, "##-##-####", 10) == entry);
+    require(formatValue(day, valuetype::kDate, "##-##-####", 10) == entry);
   (void)moveToMonthStart(entry);
 }
 
@@ -82,12 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int format = data[1] % static_cast<int>(formats.size());
   const int decimals = (data[1] >> 3) % 19;
   // Mostly the widths a design allows for the type, sometimes any width at all.
-  const int typicalWidth = type == kTimeType ? 4 + data[2] % 11 : type == kNumericType ? 1 + data[2] % 26 : 10;
+  const int typicalWidth = type == valuetype::kTime ? 4 + data[2] % 11 : type == valuetype::kNumeric ? 1 + data[2] % 26 : 10;
   const int width = data[2] & 0x80 ? 1 + data[2] % 76 : typicalWidth;
   const bool usDates = data[0] & 0x20;
   const std::string formatCode = formatText(type, format, decimals);
   const std::string picture = buildPicture(formatCode, type, width);
-  const auto groups = type == kDateType ? 3 : 1 + static_cast<std::size_t>(std::count(picture.begin(), picture.end(), ':'));
+  const auto groups = type == valuetype::kDate ? 3 : 1 + static_cast<std::size_t>(std::count(picture.begin(), picture.end(), ':'));
   const std::string text = entryText(data + 3, size - 3, data[0] / 64 % 3, groups);
 
   // Readers of any text.
@@ -103,25 +103,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   (void)displayDate(text, static_cast<char>('A' + data[1] % 6), usDates);
   require(applyPicture(text, picture, data[1] & 1).size() == picture.size());
   (void)applyPicture(picture, text, true);
-  (void)formatValue(textToNumber(text), kTimeType, text, width);
+  (void)formatValue(textToNumber(text), valuetype::kTime, text, width);
 
   // The entry gate.
   std::string entry = text;
   const bool accepted = normaliseEntry(entry, type, formatCode, picture, width, usDates);
   if (!accepted) {
-    require(type == kDateType || type == kTimeType);
+    require(type == valuetype::kDate || type == valuetype::kTime);
     require(entry == text);
     return 0;
   }
   const bool blank = entry.find_first_not_of(" \t\r\n", 0) == std::string::npos &&
                      entry.find('\0') == std::string::npos;
-  if (type == kNumericType && !blank)
+  if (type == valuetype::kNumeric && !blank)
     require(entry.size() == (picture.empty() ? static_cast<std::size_t>(width) : picture.size()));
-  if (type == kDateType && !blank) checkDate(entry);
-  if (type == kTimeType && !blank) {
+  if (type == valuetype::kDate && !blank) checkDate(entry);
+  if (type == valuetype::kTime && !blank) {
     require(entry.size() == static_cast<std::size_t>(width));
     require(isValidTime(entry, picture));
-    require(formatValue(parseValue(entry, kTimeType, picture), kTimeType, picture, width) == entry);
+    require(formatValue(parseValue(entry, valuetype::kTime, picture), valuetype::kTime, picture, width) == entry);
   }
   return 0;
 }
