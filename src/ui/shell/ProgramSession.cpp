@@ -1,0 +1,76 @@
+#include "ui/shell/ProgramSession.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <limits>
+
+#include "core/shell/SecurityCodes.h"
+#include "ui/shell/AppFrame.h"
+
+namespace qb::ui {
+namespace {
+
+int16_t clamp16(int v) {
+  return static_cast<int16_t>(std::clamp(v, int(std::numeric_limits<int16_t>::min()),
+                                         int(std::numeric_limits<int16_t>::max())));
+}
+
+std::string withSlash(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+}  // namespace
+
+ProgramSession::ProgramSession(std::string startDirectory, CodeKeySource& keys)
+    : m_file(withSlash(std::move(startDirectory)), keys) {}
+
+void ProgramSession::load() {
+  m_loaded = m_file.load();
+  if (m_loaded.frame && !m_loaded.frame->currentDirectory.empty()) {
+    QDir::setCurrent(QString::fromStdString(m_loaded.frame->currentDirectory));
+  }
+}
+
+std::optional<AccessLevel> ProgramSession::askAccessLevel(Prompter& prompter) {
+  return runSecurityPrompt(m_loaded.settings, prompter);
+}
+
+void ProgramSession::attachAndShow(AppFrame& frame, AccessLevel level) {
+  frame.setAccessLevel(static_cast<int>(level));
+  frame.setProgramEndHook([this, &frame] { saveAtEnd(frame); });
+  // Reopening the Databases of the last run belongs to the Database windows; until they exist the
+  // saved windows are left as they are in the file and written back at exit.
+  const bool maximized = m_loaded.frame && m_loaded.frame->maximized;
+  if (m_loaded.frame && m_loaded.frame->hasPosition()) {
+    const FrameState& f = *m_loaded.frame;
+    frame.setGeometry(f.left, f.top, f.width, f.height);
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    frame.setGeometry(QRect(QPoint(0, 0), screen->size()));
+  }
+  if (maximized) {
+    frame.showMaximized();
+  } else {
+    frame.show();
+  }
+}
+
+void ProgramSession::saveAtEnd(AppFrame& frame) {
+  FrameState state;
+  const QRect normal = frame.isMaximized() || frame.isMinimized() ? frame.normalGeometry() : frame.geometry();
+  state.left = clamp16(normal.left());
+  state.top = clamp16(normal.top());
+  state.width = clamp16(normal.width());
+  state.height = clamp16(std::max(1, normal.height()));
+  state.currentDirectory = withSlash(QDir::currentPath().toStdString());
+  state.maximized = frame.isMaximized();
+  // Until Database windows can describe themselves, the windows read at start are kept as they
+  // were, so that leaving the program does not forget them.
+  const std::vector<WindowState>& windows = m_loaded.windows;
+  m_lastWrite = m_file.saveAtProgramEnd(m_loaded.settings, state, windows,
+                                        windows.empty() ? -1 : static_cast<int>(windows.size()) - 1);
+}
+
+}  // namespace qb::ui

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "core/shell/AccessLevel.h"
+#include "core/shell/CodeKeySource.h"
+#include "core/shell/ConfigFile.h"
+
+namespace qb {
+class Prompter;
+}
+
+namespace qb::ui {
+
+class AppFrame;
+
+// The program's run around AppFrame: qbs.cfg of the start directory read at start, the security
+// prompt, the main window's saved place, and the rewrite of qbs.cfg at program end.
+class ProgramSession {
+ public:
+  // `keys` must outlive the session.
+  ProgramSession(std::string startDirectory, CodeKeySource& keys);
+
+  // Reads qbs.cfg: the settings and, when kept, the saved main window. When the saved current
+  // directory still exists the process moves there.
+  void load();
+  const LoadedConfig& loaded() const { return m_loaded; }
+  ProgramSettings& settings() { return m_loaded.settings; }
+
+  // The security prompt: Security without a Security code list, otherwise the level of the code
+  // typed. Nothing when the person cancels (the program then ends without saving anything).
+  std::optional<AccessLevel> askAccessLevel(Prompter& prompter);
+
+  // Gives the frame the access level, its saved rectangle (or the whole screen when none was saved),
+  // and the program-end hook that rewrites qbs.cfg; shows it, maximized when it was at exit.
+  void attachAndShow(AppFrame& frame, AccessLevel level);
+
+  // The outcome of the last write of qbs.cfg (kept, never shown).
+  const ConfigWriteStatus& lastWrite() const { return m_lastWrite; }
+
+ private:
+  void saveAtEnd(AppFrame& frame);
+
+  ConfigFile m_file;
+  LoadedConfig m_loaded;
+  ConfigWriteStatus m_lastWrite;
+};
+
+}  // namespace qb::ui
