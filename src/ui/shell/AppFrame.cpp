@@ -107,6 +107,18 @@ AppFrame::AppFrame(QWidget* parent) : QMainWindow(parent) {
 
 AppFrame::~AppFrame() {
   qApp->removeEventFilter(this);
+  // The child windows go after this object's members: nothing they report may reach it any more.
+  disconnect(m_mdi, nullptr, this, nullptr);
+  for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+    disconnect(w, nullptr, this, nullptr);
+    if (QMenu* menu = w->systemMenu()) disconnect(menu, nullptr, this, nullptr);
+  }
+  for (auto& [menu, actions] : m_actions) {
+    for (auto& [id, action] : actions) {
+      if (action->menu()) disconnect(action->menu(), nullptr, this, nullptr);
+    }
+  }
+  disconnect(menuBar(), nullptr, this, nullptr);
   if (m_help) delete m_help.data();
 }
 
