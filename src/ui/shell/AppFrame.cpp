@@ -119,7 +119,7 @@ AppFrame::~AppFrame() {
     }
   }
   disconnect(menuBar(), nullptr, this, nullptr);
-  if (m_help) delete m_help.data();
+  HelpWindow::quit();
 }
 
 // --- Menus -------------------------------------------------------------------------------------
@@ -659,11 +659,11 @@ void AppFrame::refreshNavigationButtons() {
 
 void AppFrame::openHelp(const HelpRequest& request) {
   if (request.command == HelpCommand::None) return;
-  if (!m_help) m_help = new HelpWindow(nullptr);
+  HelpWindow* help = HelpWindow::shared();
   switch (request.command) {
-    case HelpCommand::Index: m_help->showIndex(); break;
-    case HelpCommand::Context: m_help->showTopic(request.topic); break;
-    case HelpCommand::HelpOnHelp: m_help->showHelpOnHelp(); break;
+    case HelpCommand::Index: help->showIndex(); break;
+    case HelpCommand::Context: help->showTopic(request.topic); break;
+    case HelpCommand::HelpOnHelp: help->showHelpOnHelp(); break;
     case HelpCommand::None: break;
   }
 }
@@ -697,7 +697,7 @@ void AppFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (m_help) m_help->close();
+  HelpWindow::quit();
   if (m_endHook) m_endHook();
   closeAllChildren();
   event->accept();

@@ -105,7 +105,7 @@ class AppFrame : public QMainWindow {
 
   // --- Help --------------------------------------------------------------------------------------
   void openHelp(const HelpRequest& request);
-  HelpWindow* helpWindow() const { return m_help; }
+  HelpWindow* helpWindow() const { return HelpWindow::sharedIfOpen(); }
 
   // --- Program start and end --------------------------------------------------------------------
   // Runs once, on the first paint, while `startupPending` is set (restores the saved file status).
@@ -155,7 +155,6 @@ class AppFrame : public QMainWindow {
   std::map<std::pair<int, int>, int> m_keys;                 // (key, modifiers) -> command
   QMenu* m_windowMenu = nullptr;
   std::vector<QAction*> m_windowListActions;
-  QPointer<HelpWindow> m_help;
   MenuChoice m_choice;
   bool m_menusBuilt = false;
   bool m_firstMenuShown = false;

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -54,6 +55,27 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QPushButton::setEnabled);
   m_back->setEnabled(false);
   m_forward->setEnabled(false);
+}
+
+namespace {
+QPointer<HelpWindow>& sharedViewer() {
+  static QPointer<HelpWindow> viewer;
+  return viewer;
+}
+}  // namespace
+
+HelpWindow* HelpWindow::shared() {
+  if (!sharedViewer()) sharedViewer() = new HelpWindow(nullptr);
+  return sharedViewer();
+}
+
+HelpWindow* HelpWindow::sharedIfOpen() { return sharedViewer(); }
+
+void HelpWindow::quit() {
+  if (sharedViewer()) {
+    sharedViewer()->close();
+    delete sharedViewer().data();
+  }
 }
 
 bool HelpWindow::hasTopic(int topic) { return QFile::exists(QStringLiteral(":/help/%1.html").arg(topic)); }

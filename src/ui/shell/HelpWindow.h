@@ -29,6 +29,14 @@ class HelpWindow : public QWidget {
   // Whether the program has a topic of this number.
   static bool hasTopic(int topic);
 
+  // The program's one help viewer, made on first use. Dialogs open their topic with
+  // HelpWindow::shared()->showTopic(dialogHelpTopic("SETUP")).
+  static HelpWindow* shared();
+  // Whether the shared viewer exists (without making it).
+  static HelpWindow* sharedIfOpen();
+  // Closes and deletes the shared viewer (program end).
+  static void quit();
+
  private:
   void showSource(const QString& url);
 

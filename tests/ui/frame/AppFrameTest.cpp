@@ -418,9 +418,12 @@ TEST_F(AppFrameTest, AboutBoxAndExit) {
   frame->command(cmd::Exit);
   EXPECT_TRUE(frame->isVisible());
   frame->takeChildState(1, 1);
+  frame->command(cmd::HelpIndex);
+  ASSERT_NE(frame->helpWindow(), nullptr);
   frame->command(cmd::Exit);
   EXPECT_FALSE(frame->isVisible());
   EXPECT_EQ(ended, 1);
+  EXPECT_EQ(frame->helpWindow(), nullptr) << "leaving the program closes help";
 }
 
 }  // namespace
