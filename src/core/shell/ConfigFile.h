@@ -16,6 +16,17 @@ namespace qb {
 // qbs.cfg, the configuration file in the start directory: the settings (ProgramConfig), and,
 // when the file status was saved at exit, the main window (FrameState) and one WindowState per
 // open Database window. Byte layout: ConfigLayout.h.
+//
+// How the program uses it:
+//   start   ConfigFile::load() -> settings, and the frame (place the main window from it when
+//           hasPosition(), else full screen; maximize when asked; change to its current
+//           directory when it has one); runSecurityPrompt() (SecurityCodes.h) before the main
+//           window is shown -- nothing means Cancel: end without saving; on the first paint
+//           reopen windowsToRestore(config, level) in order, the last one is the active one.
+//   SETUP   ConfigFile::loadForSetupDialog() for the working copy, saveSettings() on OK, then
+//           load() again for the program's settings.
+//   exit    saveAtProgramEnd() with the main window's last normal rectangle, the current
+//           directory and every Database window's state.
 
 // The main window at exit.
 struct FrameState {

@@ -119,18 +119,19 @@ ReportOptions corrected(const ReportOptions& options) {
 
 const std::vector<OptionBox>& labelOptionBoxes() {
   static const std::vector<OptionBox> boxes{
-      {102, 0, 1, 0, 9},   {104, 1, 1, 0, 9}, {106, 2, 1, 1, 9},   {108, 3, 3, 1, 255},
-      {110, 4, 3, 1, 255}, {112, 5, 1, 0, 9}, {114, 6, 3, 1, 200}, {116, 7, 1, 0, 9},
+      {102, 0, 1, 1, 0, 9},     {104, 1, 1, 1, 0, 9},   {106, 2, 1, 1, 1, 9},
+      {108, 3, 3, 3, 1, 255},   {110, 4, 3, 3, 1, 255}, {112, 5, 1, 1, 0, 9},
+      {114, 6, 3, 3, 1, 200},   {116, 7, 1, 1, 0, 9},
   };
   return boxes;
 }
 
 const std::vector<OptionBox>& reportOptionBoxes() {
   static const std::vector<OptionBox> boxes{
-      {102, 0, 2, 0, 99},
-      {104, 1, 2, 0, 99},
-      {106, 2, 3, 1, 255},
-      {108, 3, 3, 1, 255},
+      {102, 0, 2, 3, 0, 99},
+      {104, 1, 2, 3, 0, 99},
+      {106, 2, 3, 3, 1, 255},
+      {108, 3, 3, 3, 1, 255},
   };
   return boxes;
 }

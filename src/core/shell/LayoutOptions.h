@@ -59,11 +59,14 @@ LabelOptions corrected(const LabelOptions& options);
 ReportOptions corrected(const ReportOptions& options);
 
 // One number box of LBLOPT or RPTOPT: the edit control, the byte of the record it shows, how
-// many characters it takes and the range its value is corrected into.
+// many characters it shows its value in, how many may be typed, and the range its value is
+// corrected into. The two-character margin boxes take a third typed character so that a value
+// above their range (150) can be typed and is then corrected (99), as with the other boxes.
 struct OptionBox {
   int controlId;
   int byteIndex;
   int characters;
+  int typedLimit;
   int minimum;
   int maximum;
 };
