@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "QtPrinters.h"
 #include "Screenshot.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/InputDialog.h"
@@ -179,18 +180,21 @@ TEST_F(DialogRunnerTest, MaskedInputShowsAsterisksAndEmptiesTheClipboardOnFocusA
         QTest::keyClick(edit, ch.toLatin1());
         afterEachKey << clipboard->text();
       }
+      // Something copied while the edit had the focus still cannot be pasted into a masked one.
+      clipboard->setText("Z");
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
       display = edit->displayText();
       if (masked) qb::test::saveScreenshot(d, "input_masked");
       return QDialog::Accepted;
     });
     DialogRunner::run(&dialog);
-    EXPECT_EQ(dialog.text(), "abc");
+    EXPECT_EQ(dialog.text(), masked ? "abc" : "abcZ");
     if (masked) {
       EXPECT_EQ(display, "***");
       EXPECT_EQ(afterFocus, "");
       EXPECT_EQ(afterEachKey, (QStringList{"", "", ""}));
     } else {
-      EXPECT_EQ(display, "abc");
+      EXPECT_EQ(display, "abcZ");
       EXPECT_EQ(afterFocus, "secret");
       EXPECT_EQ(afterEachKey, (QStringList{"pasted", "pasted", "pasted"}));
     }
