@@ -13,7 +13,6 @@
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/ProgramSession.h"
 #include "ui/shell/Resources.h"
-#include "ui/shell/UiPrompter.h"
 
 namespace {
 
@@ -75,8 +74,7 @@ int main(int argc, char** argv) {
   qb::ui::AppFrame frame;
 
   // 4. Before the window shows, the security code sets the access level for the whole run.
-  qb::ui::UiPrompter prompter;
-  const std::optional<qb::AccessLevel> level = session.askAccessLevel(prompter);
+  const std::optional<qb::AccessLevel> level = session.askAccessLevel();
   if (!level) return 0;
 
   // 5.-6. Shown (maximized when it was at exit); the first paint restores the saved file status.

@@ -1,7 +1,9 @@
 #include "ui/shell/Resources.h"
 #include "ui/shell/HelpWindow.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QWindow>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -90,9 +92,7 @@ void HelpWindow::showTopic(int topic) {
   m_browser->setHtml(QStringLiteral("<h2>Help</h2><p>There is no help for this item (topic %1).</p>"
                                     "<p><a href=\"qrc:/help/index.html\">Help topics</a></p>")
                          .arg(topic));
-  show();
-  raise();
-  activateWindow();
+  present();
 }
 
 void HelpWindow::showHelpOnHelp() { showSource(kUsingUrl); }
@@ -108,6 +108,15 @@ int HelpWindow::currentTopic() const {
 
 void HelpWindow::showSource(const QString& url) {
   m_browser->setSource(QUrl(url));
+  present();
+}
+
+// Help asked for from a modal dialog must stay usable while the dialog is open: the viewer
+// becomes a transient window of that dialog, which the dialog does not block.
+void HelpWindow::present() {
+  winId();
+  QWidget* modal = QApplication::activeModalWidget();
+  if (windowHandle()) windowHandle()->setTransientParent(modal && modal != this ? modal->windowHandle() : nullptr);
   show();
   raise();
   activateWindow();

@@ -39,6 +39,7 @@ class HelpWindow : public QWidget {
 
  private:
   void showSource(const QString& url);
+  void present();
 
   QTextBrowser* m_browser;
   QPushButton* m_back;

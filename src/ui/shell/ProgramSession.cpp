@@ -1,13 +1,19 @@
 #include "ui/shell/ProgramSession.h"
 
 #include <QDir>
+#include <QMdiSubWindow>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
 #include <limits>
 
+#include "core/shell/Hints.h"
 #include "core/shell/SecurityCodes.h"
+#include "ui/settings/SecurityPrompt.h"
+#include "ui/settings/SetupDialog.h"
 #include "ui/shell/AppFrame.h"
+#include "ui/shell/DialogRunner.h"
+#include "ui/shell/HelpWindow.h"
 
 namespace qb::ui {
 namespace {
@@ -34,13 +40,14 @@ void ProgramSession::load() {
   }
 }
 
-std::optional<AccessLevel> ProgramSession::askAccessLevel(Prompter& prompter) {
-  return runSecurityPrompt(m_loaded.settings, prompter);
+std::optional<AccessLevel> ProgramSession::askAccessLevel(QWidget* parent) {
+  return askSecurityLevel(m_loaded.settings, parent);
 }
 
 void ProgramSession::attachAndShow(AppFrame& frame, AccessLevel level) {
   frame.setAccessLevel(static_cast<int>(level));
   frame.setProgramEndHook([this, &frame] { saveAtEnd(frame); });
+  frame.setCommandHandler(cmd::ProgramSetup, [this, &frame, level] { runSetup(frame, level); });
   // Reopening the Databases of the last run belongs to the Database windows; until they exist the
   // saved windows are left as they are in the file and written back at exit.
   const bool maximized = m_loaded.frame && m_loaded.frame->maximized;
@@ -55,6 +62,19 @@ void ProgramSession::attachAndShow(AppFrame& frame, AccessLevel level) {
   } else {
     frame.show();
   }
+}
+
+// SETUP works on its own copy from qbs.cfg; after OK the program takes the settings back from the
+// file. The file status read at start stays for the rewrite at exit.
+void ProgramSession::runSetup(AppFrame& frame, AccessLevel level) {
+  SetupDialog dialog(m_file, level, &frame);
+  QObject::connect(&dialog, &SetupDialog::helpRequested, &dialog,
+                   [](int topic) { HelpWindow::shared()->showTopic(topic); });
+  if (DialogRunner::run(&dialog) != QDialog::Accepted) return;
+  const bool usDatesBefore = m_loaded.settings.usDates;
+  m_loaded.settings = m_file.load().settings;
+  if (m_loaded.settings.usDates != usDatesBefore && m_onDateSettingChanged) m_onDateSettingChanged();
+  if (QMdiSubWindow* active = frame.currentSubWindow()) active->widget()->setFocus();
 }
 
 void ProgramSession::saveAtEnd(AppFrame& frame) {

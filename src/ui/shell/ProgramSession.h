@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -8,9 +9,7 @@
 #include "core/shell/CodeKeySource.h"
 #include "core/shell/ConfigFile.h"
 
-namespace qb {
-class Prompter;
-}
+class QWidget;
 
 namespace qb::ui {
 
@@ -31,21 +30,28 @@ class ProgramSession {
 
   // The security prompt: Security without a Security code list, otherwise the level of the code
   // typed. Nothing when the person cancels (the program then ends without saving anything).
-  std::optional<AccessLevel> askAccessLevel(Prompter& prompter);
+  std::optional<AccessLevel> askAccessLevel(QWidget* parent = nullptr);
 
   // Gives the frame the access level, its saved rectangle (or the whole screen when none was saved),
-  // and the program-end hook that rewrites qbs.cfg; shows it, maximized when it was at exit.
+  // the SETUP command (Quillbase Setup) and the program-end hook that rewrites qbs.cfg; shows it,
+  // maximized when it was at exit.
   void attachAndShow(AppFrame& frame, AccessLevel level);
+
+  // Called when SETUP changed the date setting: every open Database takes the new setting and its
+  // window is repainted (attached by the Database windows).
+  void setDateSettingChangedHook(std::function<void()> hook) { m_onDateSettingChanged = std::move(hook); }
 
   // The outcome of the last write of qbs.cfg (kept, never shown).
   const ConfigWriteStatus& lastWrite() const { return m_lastWrite; }
 
  private:
   void saveAtEnd(AppFrame& frame);
+  void runSetup(AppFrame& frame, AccessLevel level);
 
   ConfigFile m_file;
   LoadedConfig m_loaded;
   ConfigWriteStatus m_lastWrite;
+  std::function<void()> m_onDateSettingChanged;
 };
 
 }  // namespace qb::ui

@@ -3,6 +3,9 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWindow>
 #include <QTest>
 
 #include "support/TempDir.h"
@@ -11,7 +14,6 @@
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramSession.h"
-#include "ui/shell/UiPrompter.h"
 
 namespace qb {
 namespace {
@@ -66,13 +68,12 @@ class ProgramSessionTest : public ::testing::Test {
   }
   test::TempDir dir;
   FixedKeys keys;
-  ui::UiPrompter prompter;
 };
 
 TEST_F(ProgramSessionTest, WithoutConfigurationThereIsNoPromptAndEverythingIsAllowed) {
   ui::ProgramSession session(dir.path().string(), keys);
   session.load();
-  EXPECT_EQ(session.askAccessLevel(prompter), AccessLevel::Security);
+  EXPECT_EQ(session.askAccessLevel(), AccessLevel::Security);
   EXPECT_TRUE(DialogRunner::shownTexts().isEmpty());
 }
 
@@ -89,7 +90,7 @@ TEST_F(ProgramSessionTest, SecurityCodeDecidesTheLevel) {
     session.load();
     QString caption;
     answerPrompt(c.typed, &caption);
-    EXPECT_EQ(session.askAccessLevel(prompter), c.level) << c.typed.toStdString();
+    EXPECT_EQ(session.askAccessLevel(), c.level) << c.typed.toStdString();
     EXPECT_EQ(caption, "Quillbase");
   }
 }
@@ -120,6 +121,40 @@ TEST_F(ProgramSessionTest, ProgramEndWritesSettingsAndMainWindowAndClosesHelp) {
     EXPECT_EQ(bytes[596], 0);  // not maximized
     EXPECT_EQ(bytes[20], 7);   // fresh keys were drawn
   }
+}
+
+TEST_F(ProgramSessionTest, SetupFromTheFileMenuRewritesTheSettingsAndOffersItsHelp) {
+  ui::ProgramSession session(dir.path().string(), keys);
+  session.load();
+  int dateChanges = 0;
+  session.setDateSettingChangedHook([&] { ++dateChanges; });
+  ui::AppFrame frame;
+  session.attachAndShow(frame, AccessLevel::Security);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+
+  bool helpUsable = false;
+  DialogRunner::scriptNext([&](QDialog* d) {
+    EXPECT_EQ(d->objectName(), "SETUP");
+    QTest::mouseClick(d->findChild<QPushButton*>("id1000"), Qt::LeftButton);
+    ui::HelpWindow* help = ui::HelpWindow::sharedIfOpen();
+    EXPECT_NE(help, nullptr);
+    if (help) {
+      EXPECT_EQ(help->currentTopic(), 23);
+      // Not blocked by the modal dialog: it is a transient window of it.
+      helpUsable = help->windowHandle() && help->windowHandle()->transientParent() == d->windowHandle();
+    }
+    QTest::mouseClick(d->findChild<QRadioButton*>("id103"), Qt::LeftButton);
+    QTest::mouseClick(d->findChild<QPushButton*>("id1"), Qt::LeftButton);
+    return int(QDialog::Accepted);
+  });
+  frame.menuAction(MenuId::Short, cmd::ProgramSetup)->trigger();
+  EXPECT_TRUE(helpUsable);
+  EXPECT_FALSE(session.loaded().settings.usDates);
+  EXPECT_EQ(dateChanges, 1);
+  const std::vector<unsigned char> bytes = test::readAllBytes(dir.path() / "qbs.cfg");
+  ASSERT_EQ(bytes.size(), 508u);  // the settings alone
+  EXPECT_EQ(bytes[0], 0);         // International dates
+  ui::HelpWindow::quit();
 }
 
 }  // namespace
