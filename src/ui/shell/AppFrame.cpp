@@ -295,6 +295,12 @@ bool AppFrame::contextHelpKey(QMenu* menu) {
   QAction* action = menu->activeAction();
   if (!action || action->menu() || !action->isEnabled() || action->isSeparator()) return false;
   while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  // Only the program's own commands can have a topic; a system command or a window-list entry
+  // chosen this way is dropped rather than carried out.
+  const int id = action->data().toInt();
+  const bool ownCommand = action->property("qbSystemCommand").isNull() && id > 0 &&
+                          (id < kWindowListFirstId || id >= kWindowListFirstId + 100);
+  if (!ownCommand) return true;
   m_helpRequestPending = true;
   action->trigger();
   m_helpRequestPending = false;
@@ -517,6 +523,19 @@ QMdiSubWindow* AppFrame::addChild(QWidget* child, const QString& caption) {
   updateMenus();
   updateMinimumSize();
   m_mdi->viewport()->update();
+  return window;
+}
+
+QMdiSubWindow* AppFrame::addDesignWindow(QWidget* designWindow, const QString& caption, int layoutKind) {
+  QMdiSubWindow* databaseWindow = currentSubWindow();
+  m_wasMaximized = databaseWindow && databaseWindow->isMaximized();
+  for (NavigationButton* b : m_buttons) b->hide();
+  QMdiSubWindow* window = addChild(designWindow, caption);
+  m_mode = layoutKind;
+  updateMenus();
+  window->showMaximized();
+  refreshNavigationButtons();
+  redrawStatus();
   return window;
 }
 

@@ -74,6 +74,10 @@ class AppFrame : public QMainWindow {
   QMdiArea* mdiArea() const { return m_mdi; }
   // Puts a child window (a widget implementing FrameChild) into the client area and shows it.
   QMdiSubWindow* addChild(QWidget* child, const QString& caption);
+  // Puts a DesignWindow (label 4, report 5, form 7) in place of the active Database window: the
+  // frame remembers whether that window was maximized (View mode maximizes it again), hides the
+  // navigation buttons, takes the design mode and its menu and maximizes the DesignWindow.
+  QMdiSubWindow* addDesignWindow(QWidget* designWindow, const QString& caption, int layoutKind);
   // The active (current) child window and its FrameChild; null when there is none.
   QMdiSubWindow* currentSubWindow() const;
   FrameChild* activeChild() const;

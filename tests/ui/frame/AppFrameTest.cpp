@@ -371,6 +371,61 @@ TEST_F(AppFrameTest, HelpByModeAndF1OnAHighlightedMenuItem) {
   EXPECT_FALSE(frame->helpRequestPending());
 }
 
+TEST_F(AppFrameTest, DesignWindowTakesThePlaceOfAMaximizedDatabaseWindowAndGivesItBack) {
+  FakeChild* db = addChild("Contacts");
+  auto* dbWindow = qobject_cast<QMdiSubWindow*>(db->parentWidget());
+  dbWindow->showMaximized();
+  frame->command(cmd::FormView);
+  ASSERT_TRUE(frame->navigationButtonsShown());
+
+  auto* design = new FakeChild;
+  design->designWindow = true;
+  design->database.layoutKind = 5;
+  design->status.layoutKind = 5;
+  design->status.caretLine = 2;
+  frame->addDesignWindow(design, "people.rpt", 5);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->mode(), 5);
+  EXPECT_EQ(frame->currentMenu(), MenuId::LblRpt);
+  EXPECT_FALSE(frame->navigationButtonsShown());
+  EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(design->parentWidget())->isMaximized());
+  EXPECT_EQ(frame->databaseWindowCount(), 1);
+  EXPECT_TRUE(frame->statusText().startsWith("Report Design"));
+  // Report with nothing selected: 903 (Change Line) stays, Delete field is greyed.
+  EXPECT_TRUE(frame->menuAction(MenuId::LblRpt, cmd::ChangeLine)->isEnabled());
+  EXPECT_FALSE(frame->menuAction(MenuId::LblRpt, cmd::DeleteField)->isEnabled());
+
+  // The designer's Save ends in View mode: the Database window is maximized again.
+  qobject_cast<QMdiSubWindow*>(design->parentWidget())->close();
+  QApplication::processEvents();
+  frame->mdiArea()->setActiveSubWindow(dbWindow);
+  dbWindow->showNormal();
+  frame->command(cmd::ViewMode);
+  EXPECT_EQ(frame->mode(), 1);
+  EXPECT_TRUE(dbWindow->isMaximized());
+  EXPECT_EQ(frame->currentMenu(), MenuId::Long);
+}
+
+TEST_F(AppFrameTest, F1OnASystemMenuEntryDropsIt) {
+  FakeChild* child = addChild("Alpha");
+  auto* window = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+  QMenu* system = window->systemMenu();
+  ASSERT_NE(system, nullptr);
+  QAction* close = nullptr;
+  for (QAction* a : system->actions())
+    if (a->property("qbSystemCommand").toInt() == syscmd::Close) close = a;
+  ASSERT_NE(close, nullptr);
+  frame->showMenuHint(close);
+  EXPECT_EQ(frame->statusText(), "Close the active Database");
+  system->popup(QPoint(20, 20));
+  QApplication::processEvents();
+  system->setActiveAction(close);
+  QTest::keyClick(system, Qt::Key_F1);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1) << "the window must not close";
+  EXPECT_FALSE(frame->helpRequestPending());
+}
+
 TEST_F(AppFrameTest, EveryHelpTopicTheProgramAsksForExists) {
   std::vector<int> topics = {1, 2, 3, 4, 5, 6, 7, 3065};
   for (int t = 8; t <= 23; ++t) topics.push_back(t);
