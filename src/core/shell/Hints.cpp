@@ -135,9 +135,12 @@ std::string capitalised(const std::string& name) {
 
 const char* layoutKindName(int kind) {
   switch (kind) {
-    case 4: return "Label";
-    case 5: return "Report";
-    default: return "Form";
+    case 4:
+      return "Label";
+    case 5:
+      return "Report";
+    default:
+      return "Form";
   }
 }
 
@@ -182,12 +185,16 @@ std::string defaultStatusText(const StatusState& s) {
 
 std::string itemHint(int id, const HintContext& context) {
   switch (id) {
-    case 0: return "";
+    case 0:
+      return "";
     case syscmd::Close:
       return context.mainSystemMenu ? "End this Quillbase session" : "Close the active Database";
-    case cmd::Exit: return "End this Quillbase session";
-    case cmd::CloseDatabase: return "Close the active Database";
-    case cmd::TestPrint: return context.mode == 4 ? "Test print Labels" : "Test print Report";
+    case cmd::Exit:
+      return "End this Quillbase session";
+    case cmd::CloseDatabase:
+      return "Close the active Database";
+    case cmd::TestPrint:
+      return context.mode == 4 ? "Test print Labels" : "Test print Report";
     case cmd::InsertRecord:
       return context.mode == 2 ? "Add a new Record to Database" : "Add a new Line to the Design";
     case cmd::DeleteRecord:
@@ -196,7 +203,8 @@ std::string itemHint(int id, const HintContext& context) {
       return context.mode == 6 ? "Add a Column to the Table" : "Add a Field to the Design";
     case cmd::DeleteField:
       return context.mode == 6 ? "Remove this Column from the Table" : "Remove this Field from the Design";
-    default: break;
+    default:
+      break;
   }
   if (const char* text = find(std::begin(kItemHints), std::end(kItemHints), id)) return text;
   return id > 0 ? "Activate this Database" : "";
@@ -216,15 +224,24 @@ HelpRequest helpForCommand(int id, int mode, bool inLookup) {
       if (inLookup) return {HelpCommand::Context, kTopicLookup};
       if (mode >= 3 && mode <= 7) return {HelpCommand::Context, mode};
       return {HelpCommand::Index, 0};
-    case cmd::HelpLookup: return {HelpCommand::Context, kTopicLookup};
-    case cmd::HelpSummary: return {HelpCommand::Context, 3};
-    case cmd::HelpLayout: return {HelpCommand::Context, mode == 5 ? 5 : 4};
-    case cmd::HelpTableDesign: return {HelpCommand::Context, 6};
-    case cmd::HelpFormDesign: return {HelpCommand::Context, 7};
-    case cmd::HelpOverview: return {HelpCommand::Context, kTopicOverview};
-    case cmd::HelpReference: return {HelpCommand::Context, kTopicReference};
-    case cmd::HelpUsingHelp: return {HelpCommand::HelpOnHelp, 0};
-    default: return {};
+    case cmd::HelpLookup:
+      return {HelpCommand::Context, kTopicLookup};
+    case cmd::HelpSummary:
+      return {HelpCommand::Context, 3};
+    case cmd::HelpLayout:
+      return {HelpCommand::Context, mode == 5 ? 5 : 4};
+    case cmd::HelpTableDesign:
+      return {HelpCommand::Context, 6};
+    case cmd::HelpFormDesign:
+      return {HelpCommand::Context, 7};
+    case cmd::HelpOverview:
+      return {HelpCommand::Context, kTopicOverview};
+    case cmd::HelpReference:
+      return {HelpCommand::Context, kTopicReference};
+    case cmd::HelpUsingHelp:
+      return {HelpCommand::HelpOnHelp, 0};
+    default:
+      return {};
   }
 }
 
@@ -241,9 +258,9 @@ int dialogHelpTopic(std::string_view name) {
     int topic;
   };
   static constexpr Topic kTopics[] = {
-      {"CNDTNS", 8},   {"DSNBASE", 9},  {"EXTENDED", 10}, {"DSNFLD", 11}, {"DSNINDX", 12}, {"LBLOPT", 13},
-      {"LINKS", 14},   {"OPENFILE", 15}, {"PRNOPT", 16},  {"QUICK", 17},  {"RPTOPT", 18},  {"INDEX", 19},
-      {"PRINTER", 20}, {"TRANSFER", 21}, {"UPDATE", 22},  {"SETUP", 23},
+      {"CNDTNS", 8},   {"DSNBASE", 9},   {"EXTENDED", 10}, {"DSNFLD", 11}, {"DSNINDX", 12}, {"LBLOPT", 13},
+      {"LINKS", 14},   {"OPENFILE", 15}, {"PRNOPT", 16},   {"QUICK", 17},  {"RPTOPT", 18},  {"INDEX", 19},
+      {"PRINTER", 20}, {"TRANSFER", 21}, {"UPDATE", 22},   {"SETUP", 23},
   };
   for (const Topic& t : kTopics) {
     if (t.dialog == name) return t.topic;

@@ -11,6 +11,7 @@ constexpr MenuEntry open(int id, const char* text) { return {EntryKind::Popup, i
 constexpr MenuEntry end() { return {EntryKind::End, 0, ""}; }
 constexpr MenuEntry sep() { return {EntryKind::Separator, 0, ""}; }
 
+// clang-format off
 // Print is the seventh entry of File (position 6, separators counted), Design the fourth of Mode.
 constexpr MenuEntry kFileLong[] = {
     open(popup::File, "&File"),
@@ -249,6 +250,8 @@ constexpr AcceleratorDef kKeys[] = {
     {"Ctrl+Q", cmd::QuickSearch},
     {"Alt+Backspace", cmd::Undo},
 };
+
+// clang-format on
 
 void add(std::vector<int>& ids, int id) {
   if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);

@@ -92,8 +92,8 @@ inline constexpr int SummaryConditions = 703;
 
 inline constexpr int TableSave = 801;
 inline constexpr int TableAbort = 802;
-inline constexpr int InsertField = 803;   // Insert column (table design) / Insert field (designers)
-inline constexpr int DeleteField = 804;   // Delete column / Delete field
+inline constexpr int InsertField = 803;  // Insert column (table design) / Insert field (designers)
+inline constexpr int DeleteField = 804;  // Delete column / Delete field
 inline constexpr int ColumnWidth = 805;
 inline constexpr int TableReset = 806;
 inline constexpr int FieldAttributes = 901;
@@ -162,8 +162,8 @@ struct MenuState {
   int mode = 1;         // 1 View, 2 Edit, 3 Summary, 4 Label, 5 Report, 6 Table design, 7 Form design
   int viewKind = 1;     // 1 table view, 2 form view, 3 summary view
   bool databaseActive = false;
-  bool inLookup = false;           // the active Database is the slave of a lookup
-  bool windowMinimized = false;    // the active DatabaseWindow is minimized
+  bool inLookup = false;         // the active Database is the slave of a lookup
+  bool windowMinimized = false;  // the active DatabaseWindow is minimized
   int openDatabaseCount = 0;
 
   // The active Database.
@@ -175,17 +175,17 @@ struct MenuState {
   std::int32_t lastRecord = 0;
   bool hasPreviousRecord = false;  // the window edited another record before this one
   bool filterActive = false;
-  bool linkInUse = false;          // some LinkDef of the Database has a master field
+  bool linkInUse = false;  // some LinkDef of the Database has a master field
 
   // Table design.
   int columnCount = 0;
   int fieldCount = 0;
 
   // The DesignWindow (modes 4, 5, 7).
-  int layoutKind = 0;               // 4 label, 5 report, 7 form
+  int layoutKind = 0;  // 4 label, 5 report, 7 form
   bool itemSelected = false;
-  int selectedItemCode = 0;         // 1 … 120 a database field, 250 a page break
-  bool lastItemSlotUsed = false;    // the last of the 200 item slots is in use
+  int selectedItemCode = 0;       // 1 … 120 a database field, 250 a page break
+  bool lastItemSlotUsed = false;  // the last of the 200 item slots is in use
   int layoutLineCount = 0;
 };
 

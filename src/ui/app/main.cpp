@@ -1,12 +1,13 @@
 // qbs: the Quillbase desktop program.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "core/shell/CodeKeySource.h"
 #include "ui/shell/AppFrame.h"
@@ -30,7 +31,8 @@ void closeOnSignals(qb::ui::AppFrame& frame) {
   QObject::connect(notifier, &QSocketNotifier::activated, &frame, [&frame] {
     char byte;
     [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &byte, 1);
-    if (!frame.close()) QApplication::quit();  // a window that refuses to close does not keep the program alive
+    if (!frame.close())
+      QApplication::quit();  // a window that refuses to close does not keep the program alive
   });
   struct sigaction action {};
   action.sa_handler = onSignal;

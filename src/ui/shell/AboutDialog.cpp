@@ -1,4 +1,3 @@
-#include "ui/shell/Resources.h"
 #include "ui/shell/AboutDialog.h"
 
 #include <QDialogButtonBox>
@@ -8,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/shell/Logo.h"
+#include "ui/shell/Resources.h"
 
 namespace qb::ui {
 

@@ -1,4 +1,3 @@
-#include "ui/shell/Resources.h"
 #include "ui/shell/AppFrame.h"
 
 #include <QApplication>
@@ -21,6 +20,7 @@
 #include "ui/shell/FrameMetrics.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/NavigationButton.h"
+#include "ui/shell/Resources.h"
 #include "ui/shell/UiPrompter.h"
 
 namespace qb::ui {
@@ -32,12 +32,12 @@ constexpr int kNoCommand = 0;
 // Commands whose work belongs to other parts of the program (dialogs, designers, printing,
 // searching, transfer). The frame routes them to an attached handler.
 const std::vector<int> kHandledElsewhere = {
-    cmd::OpenDatabase,   cmd::SelectIndex,     cmd::Reindex,          cmd::PrintDesign,    cmd::PrintSummary,
-    cmd::PrintLabels,    cmd::PrintReport,     cmd::PrintTable,       cmd::PrintForm,      cmd::PrinterSetup,
-    cmd::ProgramSetup,   cmd::SummaryMode,     cmd::DesignDatabase,   cmd::DesignIndex,    cmd::DesignLabels,
-    cmd::DesignReport,   cmd::DesignForm,      cmd::DesignLinks,      cmd::GlobalUpdate,   cmd::TransferData,
-    cmd::VoidDatabase,   cmd::QuickSearch,     cmd::ConditionalSearch, cmd::SearchNext,    cmd::SearchPrevious,
-    cmd::SetFilter,      cmd::UnsetFilter,     cmd::MarkRecord,       cmd::GoToMarker,     cmd::SummaryConditions,
+    cmd::OpenDatabase, cmd::SelectIndex, cmd::Reindex,           cmd::PrintDesign,  cmd::PrintSummary,
+    cmd::PrintLabels,  cmd::PrintReport, cmd::PrintTable,        cmd::PrintForm,    cmd::PrinterSetup,
+    cmd::ProgramSetup, cmd::SummaryMode, cmd::DesignDatabase,    cmd::DesignIndex,  cmd::DesignLabels,
+    cmd::DesignReport, cmd::DesignForm,  cmd::DesignLinks,       cmd::GlobalUpdate, cmd::TransferData,
+    cmd::VoidDatabase, cmd::QuickSearch, cmd::ConditionalSearch, cmd::SearchNext,   cmd::SearchPrevious,
+    cmd::SetFilter,    cmd::UnsetFilter, cmd::MarkRecord,        cmd::GoToMarker,   cmd::SummaryConditions,
 };
 
 bool isLocateCommand(int id) { return id >= cmd::QuickSearch && id <= cmd::GoToMarker; }
@@ -361,7 +361,9 @@ void AppFrame::command(int id) {
   frameCommand(id);
 }
 
-void AppFrame::setCommandHandler(int id, std::function<void()> handler) { m_handlers[id] = std::move(handler); }
+void AppFrame::setCommandHandler(int id, std::function<void()> handler) {
+  m_handlers[id] = std::move(handler);
+}
 
 const std::vector<int>& AppFrame::handledElsewhere() { return kHandledElsewhere; }
 
@@ -468,6 +470,9 @@ void AppFrame::frameCommand(int id) {
     default:
       if (std::find(kHandledElsewhere.begin(), kHandledElsewhere.end(), id) != kHandledElsewhere.end()) {
         if (isLocateCommand(id) && m_mode > 2) break;  // searching is for View and Edit mode only
+        // A lookup may search but not filter or mark (their keys still arrive: they are on no menu).
+        const bool filterOrMark = id == cmd::SetFilter || id == cmd::UnsetFilter || id == cmd::MarkRecord;
+        if (filterOrMark && m_choice.menu == MenuId::Lookup) break;
         runHandlerOrNotAvailable(id);
       }
       // Anything else belongs to a child window; reaching the frame it has nothing left to do.
@@ -603,7 +608,8 @@ void AppFrame::tile() {
     }
   }
   const FrameMetrics m = FrameMetrics::current(shown[0]);
-  const int needed = 12 * (m.fixedLineHeight + 2) + 2 * m.hScrollHeight + 2 * m.captionHeight + 4 * m.frameHeight;
+  const int needed =
+      12 * (m.fixedLineHeight + 2) + 2 * m.hScrollHeight + 2 * m.captionHeight + 4 * m.frameHeight;
   if (height < needed) {
     m_mdi->tileSubWindows();
     return;
@@ -669,7 +675,8 @@ bool AppFrame::navigationButtonsShown() const { return !m_buttons[0]->isHidden()
 
 void AppFrame::refreshNavigationButtons() {
   QMdiSubWindow* window = currentSubWindow();
-  const bool show = activeChild() && m_viewKind == 2 && window && !window->isMinimized() && (m_mode == 1 || m_mode == 2);
+  const bool show =
+      activeChild() && m_viewKind == 2 && window && !window->isMinimized() && (m_mode == 1 || m_mode == 2);
   for (NavigationButton* b : m_buttons) b->setVisible(show);
   if (m_client) m_client->update();
 }
@@ -680,10 +687,17 @@ void AppFrame::openHelp(const HelpRequest& request) {
   if (request.command == HelpCommand::None) return;
   HelpWindow* help = HelpWindow::shared();
   switch (request.command) {
-    case HelpCommand::Index: help->showIndex(); break;
-    case HelpCommand::Context: help->showTopic(request.topic); break;
-    case HelpCommand::HelpOnHelp: help->showHelpOnHelp(); break;
-    case HelpCommand::None: break;
+    case HelpCommand::Index:
+      help->showIndex();
+      break;
+    case HelpCommand::Context:
+      help->showTopic(request.topic);
+      break;
+    case HelpCommand::HelpOnHelp:
+      help->showHelpOnHelp();
+      break;
+    case HelpCommand::None:
+      break;
   }
 }
 

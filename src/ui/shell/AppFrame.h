@@ -153,10 +153,10 @@ class AppFrame : public QMainWindow {
   QMdiArea* m_mdi = nullptr;
   FrameClient* m_client = nullptr;
   std::array<NavigationButton*, 4> m_buttons{};
-  std::map<MenuId, std::vector<QAction*>> m_menuBars;       // top-level entries per menu
-  std::map<MenuId, std::map<int, QAction*>> m_actions;       // every item and popup per menu
+  std::map<MenuId, std::vector<QAction*>> m_menuBars;   // top-level entries per menu
+  std::map<MenuId, std::map<int, QAction*>> m_actions;  // every item and popup per menu
   std::map<int, std::function<void()>> m_handlers;
-  std::map<std::pair<int, int>, int> m_keys;                 // (key, modifiers) -> command
+  std::map<std::pair<int, int>, int> m_keys;  // (key, modifiers) -> command
   QMenu* m_windowMenu = nullptr;
   std::vector<QAction*> m_windowListActions;
   MenuChoice m_choice;

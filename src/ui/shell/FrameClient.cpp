@@ -49,7 +49,8 @@ void FrameClient::placeChildren() {
   m_mdi->setGeometry(0, 0, width(), mdiHeight);
   const int buttonWidth = width() / 8;
   for (int i = 1; i <= 4; ++i) {
-    m_buttons[i - 1]->setGeometry(width() - buttonWidth * (5 - i), mdiHeight + 1, buttonWidth, m_lineHeight + 2);
+    m_buttons[i - 1]->setGeometry(width() - buttonWidth * (5 - i), mdiHeight + 1, buttonWidth,
+                                  m_lineHeight + 2);
   }
 }
 

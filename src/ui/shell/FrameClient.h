@@ -27,7 +27,8 @@ class FrameMdiArea : public QMdiArea {
 class FrameClient : public QWidget {
   Q_OBJECT
  public:
-  FrameClient(AppFrame* frame, QMdiArea* mdi, const std::array<NavigationButton*, 4>& buttons, int systemLineHeight);
+  FrameClient(AppFrame* frame, QMdiArea* mdi, const std::array<NavigationButton*, 4>& buttons,
+              int systemLineHeight);
 
   // Height of the strip below the multiple-document client window.
   int stripHeight() const { return m_lineHeight + 3; }

@@ -1,14 +1,15 @@
-#include "ui/shell/Resources.h"
 #include "ui/shell/HelpWindow.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QWindow>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include "ui/shell/Resources.h"
 
 namespace qb::ui {
 namespace {
@@ -116,7 +117,8 @@ void HelpWindow::showSource(const QString& url) {
 void HelpWindow::present() {
   winId();
   QWidget* modal = QApplication::activeModalWidget();
-  if (windowHandle()) windowHandle()->setTransientParent(modal && modal != this ? modal->windowHandle() : nullptr);
+  if (windowHandle())
+    windowHandle()->setTransientParent(modal && modal != this ? modal->windowHandle() : nullptr);
   show();
   raise();
   activateWindow();

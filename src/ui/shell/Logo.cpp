@@ -22,7 +22,8 @@ QFont fittedFont(const QString& text, int start, int step, int maxWidth, bool bo
 }
 
 // Draws `text` with its right edge at `right` and its top at `top`.
-void rightAligned(QPainter& p, const QString& text, const QFont& font, const QColor& colour, int right, int top) {
+void rightAligned(QPainter& p, const QString& text, const QFont& font, const QColor& colour, int right,
+                  int top) {
   p.setFont(font);
   p.setPen(colour);
   const QFontMetrics fm(font);
@@ -49,12 +50,14 @@ void drawLogo(QPainter& p, int clientWidth, int clientHeight, bool manyColours) 
   // Raised panel: light edges at the top and left, dark ones at the bottom and right.
   p.setPen(Qt::white);
   for (int i = 1; i <= 5; ++i) {
-    const QPoint pts[] = {{cx + i + 214, cy - i - 72}, {cx - i - 215, cy - i - 72}, {cx - i - 215, cy + i + 71}};
+    const QPoint pts[] = {
+        {cx + i + 214, cy - i - 72}, {cx - i - 215, cy - i - 72}, {cx - i - 215, cy + i + 71}};
     p.drawPolyline(pts, 3);
   }
   p.setPen(QColor(79, 79, 79));
   for (int i = 0; i <= 5; ++i) {
-    const QPoint pts[] = {{cx - i - 215, cy + i + 71}, {cx + i + 215, cy + i + 71}, {cx + i + 215, cy - i - 73}};
+    const QPoint pts[] = {
+        {cx - i - 215, cy + i + 71}, {cx + i + 215, cy + i + 71}, {cx + i + 215, cy - i - 73}};
     p.drawPolyline(pts, 3);
   }
   p.setPen(Qt::black);
@@ -69,14 +72,21 @@ void drawLogo(QPainter& p, int clientWidth, int clientHeight, bool manyColours) 
   const QPoint hub(cx - 145, cy - 6);
   p.setPen(accent2);
   for (QPoint d : {QPoint(36, 0), QPoint(0, -48), QPoint(-36, 0), QPoint(0, 48)}) p.drawLine(hub, hub + d);
-  const QPoint pairs[] = {{48, 7}, {35, 10}, {44, 20}, {30, 19}, {36, 31}, {24, 28}, {26, 41}, {15, 32}, {13, 46}, {5, 36}};
+  const QPoint pairs[] = {{48, 7},  {35, 10}, {44, 20}, {30, 19}, {36, 31},
+                          {24, 28}, {26, 41}, {15, 32}, {13, 46}, {5, 36}};
   for (QPoint d : pairs) {
     for (QPoint sign : {QPoint(1, -1), QPoint(-1, -1), QPoint(-1, 1), QPoint(1, 1)})
       p.drawLine(hub, hub + QPoint(d.x() * sign.x(), d.y() * sign.y()));
   }
 
-  const QPolygon star({{cx - 145, cy - 65}, {cx - 155, cy - 15}, {cx - 205, cy - 5}, {cx - 155, cy + 5},
-                       {cx - 145, cy + 55}, {cx - 135, cy + 5}, {cx - 85, cy - 5}, {cx - 135, cy - 15}});
+  const QPolygon star({{cx - 145, cy - 65},
+                       {cx - 155, cy - 15},
+                       {cx - 205, cy - 5},
+                       {cx - 155, cy + 5},
+                       {cx - 145, cy + 55},
+                       {cx - 135, cy + 5},
+                       {cx - 85, cy - 5},
+                       {cx - 135, cy - 15}});
   p.setPen(Qt::black);
   p.setBrush(Qt::white);
   p.drawPolygon(star);
@@ -94,7 +104,8 @@ void drawLogo(QPainter& p, int clientWidth, int clientHeight, bool manyColours) 
   rightAligned(p, version, fittedFont(version, 24, 4, 100, true), accent1, cx + 200, cy - 12);
   for (int line = 1; line <= 2; ++line) {
     const QString credit = logoCreditLine(line);
-    rightAligned(p, credit, fittedFont(credit, 18, 2, 180, false), accent2, cx + 200, line == 1 ? cy + 30 : cy + 48);
+    rightAligned(p, credit, fittedFont(credit, 18, 2, 180, false), accent2, cx + 200,
+                 line == 1 ? cy + 30 : cy + 48);
   }
   p.restore();
 }

@@ -1,8 +1,8 @@
 #include "ui/shell/ProgramSession.h"
 
 #include <QDir>
-#include <QMdiSubWindow>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <algorithm>
 #include <limits>
@@ -19,8 +19,8 @@ namespace qb::ui {
 namespace {
 
 int16_t clamp16(int v) {
-  return static_cast<int16_t>(std::clamp(v, int(std::numeric_limits<int16_t>::min()),
-                                         int(std::numeric_limits<int16_t>::max())));
+  return static_cast<int16_t>(
+      std::clamp(v, int(std::numeric_limits<int16_t>::min()), int(std::numeric_limits<int16_t>::max())));
 }
 
 std::string withSlash(std::string dir) {

@@ -1,8 +1,7 @@
 // The status strip's texts, the hint tables and the help topics chosen for commands.
-#include "core/shell/Hints.h"
-
 #include <gtest/gtest.h>
 
+#include "core/shell/Hints.h"
 #include "core/shell/MenuRules.h"
 
 namespace qb {
@@ -27,21 +26,49 @@ TEST(StatusText, DefaultTexts) {
   const std::string dot = "  \xFA  ";
   const Case cases[] = {
       {"none", [](StatusState& s) { s = StatusState{}; }, ""},
-      {"view", [](StatusState&) {}, "Index: Lastname" + dot + "1,234,567 Records" + dot + "Dir: /home/ann/quillcor/"},
+      {"view", [](StatusState&) {},
+       "Index: Lastname" + dot + "1,234,567 Records" + dot + "Dir: /home/ann/quillcor/"},
       {"filtered", [](StatusState& s) { s.filterActive = true; },
        "Index: Lastname" + dot + "Filtered" + dot + "Dir: /home/ann/quillcor/"},
-      {"empty", [](StatusState& s) { s.liveRecordCount = 0; s.indexName = "z"; },
+      {"empty",
+       [](StatusState& s) {
+         s.liveRecordCount = 0;
+         s.indexName = "z";
+       },
        "Index: Z" + dot + "0 Records" + dot + "Dir: /home/ann/quillcor/"},
-      {"noIndex", [](StatusState& s) { s.currentIndex = 0; s.liveRecordCount = 999; },
+      {"noIndex",
+       [](StatusState& s) {
+         s.currentIndex = 0;
+         s.liveRecordCount = 999;
+       },
        "Index: " + dot + "999 Records" + dot + "Dir: /home/ann/quillcor/"},
       {"summary", [](StatusState& s) { s.mode = 3; }, "Summary"},
       {"tableDesign", [](StatusState& s) { s.mode = 6; }, "Table Design"},
       {"lookup", [](StatusState& s) { s.inLookup = true; }, "Lookup"},
-      {"label", [](StatusState& s) { s.mode = 4; s.layoutKind = 4; s.caretLine = 3; s.caretColumn = 0; },
+      {"label",
+       [](StatusState& s) {
+         s.mode = 4;
+         s.layoutKind = 4;
+         s.caretLine = 3;
+         s.caretColumn = 0;
+       },
        "Label Design" + dot + "Line: 3" + dot + "Col: 1" + dot + "Ins"},
-      {"report", [](StatusState& s) { s.mode = 5; s.layoutKind = 5; s.caretLine = 120; s.caretColumn = 79; s.insertMode = false; },
+      {"report",
+       [](StatusState& s) {
+         s.mode = 5;
+         s.layoutKind = 5;
+         s.caretLine = 120;
+         s.caretColumn = 79;
+         s.insertMode = false;
+       },
        "Report Design" + dot + "Line: 120" + dot + "Col: 80" + dot + "Ovr"},
-      {"form", [](StatusState& s) { s.mode = 7; s.layoutKind = 7; s.caretLine = 1; s.caretColumn = 9; },
+      {"form",
+       [](StatusState& s) {
+         s.mode = 7;
+         s.layoutKind = 7;
+         s.caretLine = 1;
+         s.caretColumn = 9;
+       },
        "Form Design" + dot + "Line: 1" + dot + "Col: 10" + dot + "Ins"},
   };
   for (const Case& c : cases) {
@@ -164,11 +191,11 @@ TEST(Help, TopicsForHelpCommands) {
 }
 
 TEST(Help, ContextHelpTopicsOnMenuItems) {
-  for (int id : {101, 104, 106, 108, 201, 203, 205, 206, 301, 304, 307, 310, 401, 408, 1051, 1056, 2041, 2047,
-                 3061, 3066, 24320, 24322, 24324, 24335, 24338})
+  for (int id : {101, 104,  106,  108,  201,  203,  205,  206,   301,   304,   307,   310,  401,
+                 408, 1051, 1056, 2041, 2047, 3061, 3066, 24320, 24322, 24324, 24335, 24338})
     EXPECT_TRUE(isContextHelpTopic(id)) << id;
-  for (int id : {0, 100, 105, 109, 204, 207, 211, 305, 306, 311, 398, 409, 601, 605, 701, 803, 901, 1050, 1057,
-                 2040, 2048, 3060, 3067, 24319, 24323, 24325, 24334, 24339})
+  for (int id : {0,   100, 105, 109,  204,  207,  211,  305,  306,  311,   398,   409,   601,   605,
+                 701, 803, 901, 1050, 1057, 2040, 2048, 3060, 3067, 24319, 24323, 24325, 24334, 24339})
     EXPECT_FALSE(isContextHelpTopic(id)) << id;
 }
 

@@ -1,12 +1,12 @@
 // The menu rules as a table of states: which menu is shown and what it greys and checks.
-#include "core/shell/MenuRules.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
+
+#include "core/shell/MenuRules.h"
 
 namespace qb {
 namespace {
@@ -241,12 +241,16 @@ TEST(MenuTable, MenusHoldTheirItemsWithTextsAndPopups) {
 
 TEST(MenuTable, AcceleratorTableKeys) {
   const std::vector<std::pair<std::string, int>> expected = {
-      {"F1", 601},        {"F2", 398},         {"Alt+F2", 399},     {"F3", 202},        {"F4", 211},
-      {"Shift+F4", 24337}, {"Shift+F5", 24336}, {"F5", 303},        {"F6", 304},        {"F7", 803},
-      {"F8", 804},         {"Shift+Del", 24320}, {"Ctrl+Ins", 24321}, {"Shift+Ins", 24322}, {"Ctrl+Del", 24324},
-      {"Ctrl+C", 402},     {"Ctrl+N", 403},      {"Ctrl+P", 404},     {"Ctrl+S", 405},    {"Ctrl+U", 406},
-      {"Ctrl+M", 407},     {"Ctrl+G", 408},      {"Ctrl+R", 3061},    {"Ctrl+F", 3062},   {"Ctrl+D", 3063},
-      {"Ctrl+T", 3064},    {"Ctrl+L", 3065},     {"Ctrl+E", 307},     {"Ctrl+Q", 401},    {"Alt+Backspace", 24325},
+      {"F1", 601},         {"F2", 398},          {"Alt+F2", 399},
+      {"F3", 202},         {"F4", 211},          {"Shift+F4", 24337},
+      {"Shift+F5", 24336}, {"F5", 303},          {"F6", 304},
+      {"F7", 803},         {"F8", 804},          {"Shift+Del", 24320},
+      {"Ctrl+Ins", 24321}, {"Shift+Ins", 24322}, {"Ctrl+Del", 24324},
+      {"Ctrl+C", 402},     {"Ctrl+N", 403},      {"Ctrl+P", 404},
+      {"Ctrl+S", 405},     {"Ctrl+U", 406},      {"Ctrl+M", 407},
+      {"Ctrl+G", 408},     {"Ctrl+R", 3061},     {"Ctrl+F", 3062},
+      {"Ctrl+D", 3063},    {"Ctrl+T", 3064},     {"Ctrl+L", 3065},
+      {"Ctrl+E", 307},     {"Ctrl+Q", 401},      {"Alt+Backspace", 24325},
   };
   std::vector<std::pair<std::string, int>> actual;
   for (const AcceleratorDef& a : acceleratorTable()) actual.emplace_back(a.key, a.command);
@@ -260,11 +264,11 @@ TEST(MenuRules, AcceleratorsOfGreyedItemsDoNothing) {
   MenuState s = browsing();
   s.accessLevel = 1;
   MenuChoice c = chooseMenu(s);
-  EXPECT_FALSE(acceleratorAllowed(c, cmd::EditMode));       // F3 at the View level
-  EXPECT_FALSE(acceleratorAllowed(c, cmd::InsertRecord));   // F5: the Edit popup is greyed in View mode
+  EXPECT_FALSE(acceleratorAllowed(c, cmd::EditMode));      // F3 at the View level
+  EXPECT_FALSE(acceleratorAllowed(c, cmd::InsertRecord));  // F5: the Edit popup is greyed in View mode
   EXPECT_TRUE(acceleratorAllowed(c, cmd::QuickSearch));
-  EXPECT_TRUE(acceleratorAllowed(c, cmd::SwitchView));      // F4 is on no menu
-  EXPECT_TRUE(acceleratorAllowed(c, cmd::SaveKey));         // F2 is on no Database menu
+  EXPECT_TRUE(acceleratorAllowed(c, cmd::SwitchView));  // F4 is on no menu
+  EXPECT_TRUE(acceleratorAllowed(c, cmd::SaveKey));     // F2 is on no Database menu
 
   s.firstRecord = s.lastRecord = 1;  // the whole Locate popup is greyed
   c = chooseMenu(s);

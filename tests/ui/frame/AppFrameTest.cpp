@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -184,6 +184,16 @@ TEST_F(AppFrameTest, CommandsOfOtherPartsGoToTheirHandlerOrSayNotAvailable) {
   frame->takeChildState(2, 1);
   frame->command(cmd::QuickSearch);
   EXPECT_EQ(calls, 2);
+
+  // In a lookup, Ctrl+S (filter) is on no menu; its command is refused all the same.
+  frame->setCommandHandler(cmd::SetFilter, [&] { ++calls; });
+  static_cast<FakeChild*>(frame->activeChild())->database.inLookup = true;
+  frame->takeChildState(1, 1);
+  ASSERT_EQ(frame->currentMenu(), MenuId::Lookup);
+  QTest::keyClick(frame->currentSubWindow()->widget(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(calls, 2);
+  frame->command(cmd::QuickSearch);
+  EXPECT_EQ(calls, 3);
 }
 
 TEST_F(AppFrameTest, TileStacksTwoDatabaseWindowsWithTheActiveOnTop) {

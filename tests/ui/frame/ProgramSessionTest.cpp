@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWindow>
 #include <QTest>
+#include <QWindow>
 
-#include "support/TempDir.h"
 #include "core/shell/CodeKeySource.h"
+#include "support/TempDir.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/HelpWindow.h"

@@ -29,16 +29,16 @@ TEST(Logo, DrawnWithItsGeometryAndColours) {
     ui::drawLogo(p, 640, 400, true);
   }
   test::saveScreenshot(QPixmap::fromImage(image), "logo");
-  const int cx = 320, cy = 144;  // the centre is at most 144 pixels down
-  EXPECT_EQ(image.pixelColor(cx, cy + 60), QColor(Qt::black));           // the face
-  EXPECT_EQ(image.pixelColor(cx - 100, cy + 18), QColor(127, 0, 0));      // accent line
+  const int cx = 320, cy = 144;                                       // the centre is at most 144 pixels down
+  EXPECT_EQ(image.pixelColor(cx, cy + 60), QColor(Qt::black));        // the face
+  EXPECT_EQ(image.pixelColor(cx - 100, cy + 18), QColor(127, 0, 0));  // accent line
   EXPECT_EQ(image.pixelColor(cx - 145 + 36, cy - 6 - 31), QColor(0, 0, 255));  // the end of a ray
-  EXPECT_EQ(image.pixelColor(cx - 145, cy - 40), QColor(Qt::white));      // the star
-  EXPECT_EQ(image.pixelColor(cx - 145, cy - 5), QColor(127, 0, 0));       // its centre stroke
-  EXPECT_EQ(image.pixelColor(cx - 218, cy - 75), QColor(Qt::white));      // raised edge, top left
-  EXPECT_EQ(image.pixelColor(cx + 218, cy + 74), QColor(79, 79, 79));     // raised edge, bottom right
-  EXPECT_EQ(image.pixelColor(cx - 221, cy), QColor(Qt::black));           // outline
-  EXPECT_EQ(image.pixelColor(cx - 230, cy), QColor(192, 192, 192));       // untouched outside
+  EXPECT_EQ(image.pixelColor(cx - 145, cy - 40), QColor(Qt::white));           // the star
+  EXPECT_EQ(image.pixelColor(cx - 145, cy - 5), QColor(127, 0, 0));            // its centre stroke
+  EXPECT_EQ(image.pixelColor(cx - 218, cy - 75), QColor(Qt::white));           // raised edge, top left
+  EXPECT_EQ(image.pixelColor(cx + 218, cy + 74), QColor(79, 79, 79));          // raised edge, bottom right
+  EXPECT_EQ(image.pixelColor(cx - 221, cy), QColor(Qt::black));                // outline
+  EXPECT_EQ(image.pixelColor(cx - 230, cy), QColor(192, 192, 192));            // untouched outside
 
   // Few colours: white accents, black strokes in the star.
   QImage mono(640, 400, QImage::Format_RGB32);
@@ -73,8 +73,9 @@ TEST(FrameScreens, EmptyFrameWithLogoAndFrameWithWindows) {
   const QPixmap empty = frame.grab();
   test::saveScreenshot(empty, "frame_empty_logo");
   // The logo's black face is in the middle of the client area.
-  const QPoint face = frame.mdiArea()->viewport()->mapTo(&frame, QPoint(frame.mdiArea()->viewport()->width() / 2,
-                                                                         std::min(frame.mdiArea()->viewport()->height() / 2, 144) + 60));
+  const QPoint face = frame.mdiArea()->viewport()->mapTo(
+      &frame, QPoint(frame.mdiArea()->viewport()->width() / 2,
+                     std::min(frame.mdiArea()->viewport()->height() / 2, 144) + 60));
   EXPECT_EQ(empty.toImage().pixelColor(face * empty.devicePixelRatio()), QColor(Qt::black));
 
   auto* a = new FakeChild;
