@@ -1,5 +1,6 @@
 #include "ui/shell/ProgramSession.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
@@ -48,8 +49,7 @@ void ProgramSession::attachAndShow(AppFrame& frame, AccessLevel level) {
   frame.setAccessLevel(static_cast<int>(level));
   frame.setProgramEndHook([this, &frame] { saveAtEnd(frame); });
   frame.setCommandHandler(cmd::ProgramSetup, [this, &frame, level] { runSetup(frame, level); });
-  // Reopening the Databases of the last run belongs to the Database windows; until they exist the
-  // saved windows are left as they are in the file and written back at exit.
+  frame.setStartupHook([this, level] { restoreWindows(level); });
   const bool maximized = m_loaded.frame && m_loaded.frame->maximized;
   if (m_loaded.frame && m_loaded.frame->hasPosition()) {
     const FrameState& f = *m_loaded.frame;
@@ -77,6 +77,17 @@ void ProgramSession::runSetup(AppFrame& frame, AccessLevel level) {
   if (QMdiSubWindow* active = frame.currentSubWindow()) active->widget()->setFocus();
 }
 
+void ProgramSession::restoreWindows(AccessLevel level) {
+  const std::vector<WindowState> windows = windowsToRestore(m_loaded, level);
+  if (!m_opener || windows.empty()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool follow = m_loaded.settings.followLinksOption;
+  m_loaded.settings.followLinksOption = false;  // linked windows follow once all are open
+  for (const WindowState& w : windows) m_opener(w);
+  m_loaded.settings.followLinksOption = follow;
+  QApplication::restoreOverrideCursor();
+}
+
 void ProgramSession::saveAtEnd(AppFrame& frame) {
   FrameState state;
   const QRect normal = frame.isMaximized() || frame.isMinimized() ? frame.normalGeometry() : frame.geometry();
@@ -86,8 +97,12 @@ void ProgramSession::saveAtEnd(AppFrame& frame) {
   state.height = clamp16(std::max(1, normal.height()));
   state.currentDirectory = withSlash(QDir::currentPath().toStdString());
   state.maximized = frame.isMaximized();
-  // Until Database windows can describe themselves, the windows read at start are kept as they
-  // were, so that leaving the program does not forget them.
+  if (m_collector) {
+    int active = -1;
+    const std::vector<WindowState> windows = m_collector(active);
+    m_lastWrite = m_file.saveAtProgramEnd(m_loaded.settings, state, windows, active);
+    return;
+  }
   const std::vector<WindowState>& windows = m_loaded.windows;
   m_lastWrite = m_file.saveAtProgramEnd(m_loaded.settings, state, windows,
                                         windows.empty() ? -1 : static_cast<int>(windows.size()) - 1);

@@ -37,6 +37,17 @@ class ProgramSession {
   // maximized when it was at exit.
   void attachAndShow(AppFrame& frame, AccessLevel level);
 
+  // The Database windows' part of the saved file status. `opener` reopens one saved window exactly
+  // as Open Database does (false when its Database cannot be opened); it is called on the frame's
+  // first paint for each saved window in file order, the active one last, unless the access level
+  // is 0. `collector` gives the states of the open Database windows at exit and the index of the
+  // active one (-1 for none). Without a collector the windows read at start are written back as
+  // they were, so that a run that could not reopen them does not forget them.
+  void setWindowOpener(std::function<bool(const WindowState&)> opener) { m_opener = std::move(opener); }
+  void setWindowStateCollector(std::function<std::vector<WindowState>(int& active)> collector) {
+    m_collector = std::move(collector);
+  }
+
   // Called when SETUP changed the date setting: every open Database takes the new setting and its
   // window is repainted (attached by the Database windows).
   void setDateSettingChangedHook(std::function<void()> hook) { m_onDateSettingChanged = std::move(hook); }
@@ -47,11 +58,14 @@ class ProgramSession {
  private:
   void saveAtEnd(AppFrame& frame);
   void runSetup(AppFrame& frame, AccessLevel level);
+  void restoreWindows(AccessLevel level);
 
   ConfigFile m_file;
   LoadedConfig m_loaded;
   ConfigWriteStatus m_lastWrite;
   std::function<void()> m_onDateSettingChanged;
+  std::function<bool(const WindowState&)> m_opener;
+  std::function<std::vector<WindowState>(int&)> m_collector;
 };
 
 }  // namespace qb::ui

@@ -157,5 +157,57 @@ TEST_F(ProgramSessionTest, SetupFromTheFileMenuRewritesTheSettingsAndOffersItsHe
   ui::HelpWindow::quit();
 }
 
+TEST_F(ProgramSessionTest, SavedWindowsAreReopenedOnTheFirstPaintAndCollectedAtExit) {
+  ProgramSettings settings;
+  FrameState saved;
+  saved.left = 10;
+  saved.top = 20;
+  saved.width = 640;
+  saved.height = 480;
+  std::vector<WindowState> windows(2);
+  windows[0].directory = windows[1].directory = dir.path().string() + "/";
+  windows[0].name = "ORDERS";
+  windows[1].name = "CONTACTS";
+  const std::vector<unsigned char> image =
+      encodeConfigFile(settings, &saved, windows, dir.path().string() + "/");
+  test::writeAllBytes(dir.path() / "qbs.cfg", image);
+
+  for (AccessLevel level : {AccessLevel::View, AccessLevel::None}) {
+    ui::ProgramSession session(dir.path().string(), keys);
+    session.load();
+    std::vector<std::string> opened;
+    bool followDuringRestore = true;
+    session.setWindowOpener([&](const WindowState& w) {
+      opened.push_back(w.name);
+      followDuringRestore = session.settings().followLinksOption;
+      return true;
+    });
+    session.setWindowStateCollector([&](int& active) {
+      active = 0;
+      return std::vector<WindowState>{windows[1], windows[0]};
+    });
+    ui::AppFrame frame;
+    session.attachAndShow(frame, level);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QTest::qWait(50);
+    if (level == AccessLevel::None) {
+      EXPECT_TRUE(opened.empty()) << "nothing is restored at access level 0";
+    } else {
+      EXPECT_EQ(opened, (std::vector<std::string>{"ORDERS", "CONTACTS"}));
+      EXPECT_FALSE(followDuringRestore);
+      EXPECT_TRUE(session.settings().followLinksOption);
+      EXPECT_EQ(frame.geometry(), QRect(10, 20, 640, 480));
+    }
+    frame.command(cmd::Exit);
+  }
+  // Written at exit with the active window (index 0 of the collected ones, CONTACTS) last.
+  const std::vector<unsigned char> bytes = test::readAllBytes(dir.path() / "qbs.cfg");
+  ASSERT_EQ(bytes.size(), 508u + 89u + 2u * 2605u);
+  EXPECT_EQ(std::string(bytes.begin() + 597 + 68, bytes.begin() + 597 + 68 + bytes[597 + 67]), "ORDERS");
+  const size_t second = 597 + 2605;
+  EXPECT_EQ(std::string(bytes.begin() + second + 68, bytes.begin() + second + 68 + bytes[second + 67]),
+            "CONTACTS");
+}
+
 }  // namespace
 }  // namespace qb
