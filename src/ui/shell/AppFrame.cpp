@@ -265,6 +265,11 @@ void AppFrame::watchSystemMenu(QMdiSubWindow* window) {
     if (id != kNoCommand) a->setProperty("qbSystemCommand", id);
   }
   watchMenu(menu);
+  // Opening a Database window's system menu highlights the popup itself first.
+  connect(menu, &QMenu::aboutToShow, this, [this] {
+    m_statusText = QString::fromLatin1(popupHint(syscmd::Restore, {m_mode, false}));
+    m_client->update(m_client->textRect());
+  });
 }
 
 void AppFrame::showMenuHint(QAction* action) {

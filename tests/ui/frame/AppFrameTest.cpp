@@ -429,6 +429,7 @@ TEST_F(AppFrameTest, F1OnASystemMenuEntryDropsIt) {
   EXPECT_EQ(frame->statusText(), "Close the active Database");
   system->popup(QPoint(20, 20));
   QApplication::processEvents();
+  EXPECT_EQ(frame->statusText(), "Rearrange/close active Database");
   system->setActiveAction(close);
   QTest::keyClick(system, Qt::Key_F1);
   QApplication::processEvents();
