@@ -170,8 +170,10 @@ OpenFileDialog::OpenFileDialog(const QString& caption, const QString& initial, b
     m_pattern = QStringLiteral("*.*");  // the lists fall back to every file of the current folder
   }
   listFolder();
-  m_name->setText(initial);
-  editChanged(initial);
+  // Once in its folder, the edit holds the pattern alone, so that OK does not go there twice.
+  const QString shown = startFolder.isEmpty() ? initial : m_pattern;
+  m_name->setText(shown);
+  editChanged(shown);
   m_name->selectAll();
   m_name->setFocus();
 }

@@ -96,7 +96,7 @@ class ProgressDialog : public QDialog, public qb::JobHost {
   // What is shown, for callers and tests.
   int percent() const { return m_percent; }
   long total() const { return m_total; }
-  long done() const { return m_done; }
+  long doneSteps() const { return m_done; }
   int elapsedSeconds() const { return m_elapsedSeconds; }
   bool jobStarted() const { return m_jobStarted; }
 

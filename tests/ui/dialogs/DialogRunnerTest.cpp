@@ -93,6 +93,21 @@ TEST_F(DialogRunnerTest, AnswerRunsInsideTheShownDialogAndMayRunNestedDialogs) {
   EXPECT_EQ(DialogRunner::shownTexts(), QStringList{"inner text"});
 }
 
+TEST_F(DialogRunnerTest, BoxAskedDuringALongOperationShowsTheArrowAndGivesTheHourglassBack) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Qt::CursorShape during = Qt::BlankCursor;
+  DialogRunner::scriptNext([&](QDialog*) {
+    during = QApplication::overrideCursor()->shape();
+    return QMessageBox::No;
+  });
+  DialogRunner::ask(nullptr, "Cancel processing?", "Reindex", qb::PromptIcon::Question, false);
+  EXPECT_EQ(during, Qt::ArrowCursor);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QApplication::restoreOverrideCursor();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(DialogRunnerTest, UnansweredDialogUnderTestEndsAsRejectedWithoutBlocking) {
   ASSERT_TRUE(DialogRunner::unattended());
   DialogRunner::message(nullptr, "nobody reads this", "Error", qb::PromptIcon::Information);

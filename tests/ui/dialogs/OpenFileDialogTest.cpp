@@ -92,6 +92,16 @@ TEST_F(OpenFileDialogTest, ListsFilesByPatternIgnoringCaseAndFoldersWithParentHo
   for (const char* id : {"id1", "id2", "id1000", "id322", "id323", "id324"}) {
     EXPECT_NE(dialog.findChild<QPushButton*>(id), nullptr) << id;
   }
+  // A pattern behind a folder starts in that folder; a folder that does not exist lists all.
+  OpenFileDialog inFolder("", "archive/*.TXT", true, 4);
+  EXPECT_EQ(inFolder.folder(), m_root + "/archive/");
+  EXPECT_EQ(nameEdit(&inFolder)->text(), "*.TXT");
+  EXPECT_EQ(itemsOf(&inFolder, "id102"), QStringList{"old.txt"});
+  OpenFileDialog missing("", "nosuch/*.TXT", true, 4);
+  EXPECT_EQ(missing.folder(), m_root + "/archive/");
+  EXPECT_EQ(missing.pattern(), "*.*");
+  QDir::setCurrent(m_root);
+
   OpenFileDialog everything("Transfer", "*.*", true, 4);
   EXPECT_EQ(everything.windowTitle(), "Transfer");
   EXPECT_EQ(itemsOf(&everything, "id102"),

@@ -117,7 +117,9 @@ TEST_F(ProgressDialogTest, CancelAtAStepAsksTheJobsQuestionAndStopsOnlyOnYes) {
     EXPECT_EQ(job.stepsDone, c.expectedSteps);
     EXPECT_EQ(job.questions, c.expectedQuestions);
     EXPECT_EQ(percentAtEnd, c.steps == 0 ? 0 : static_cast<int>(c.expectedSteps * 100 / c.steps));
-    if (c.steps > 0) EXPECT_EQ(job.detailShown, "Second");
+    if (c.steps > 0) {
+      EXPECT_EQ(job.detailShown, "Second");
+    }
     const QStringList asked = DialogRunner::shownTexts();
     EXPECT_EQ(asked.size(), c.expectedQuestions);
     DialogRunner::clearScript();
