@@ -46,7 +46,9 @@ bool DataFile::openFile(const std::string& path, int recordSize) {
   m_storedRecordSize = getU16LE(&m_scratch[kRecordSizeOffset]);
   const int64_t length = m_file.length();
   const int64_t records = length < 0 ? 0 : length / recordSize;
-  m_recordCount = static_cast<int32_t>(std::min<int64_t>(records, INT32_MAX));
+  // Record 0 is the header even in a file too short to hold it, so no record is ever given
+  // number 0.
+  m_recordCount = static_cast<int32_t>(std::clamp<int64_t>(records, 1, INT32_MAX));
   return true;
 }
 

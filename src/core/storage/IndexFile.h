@@ -77,7 +77,7 @@ class IndexFile {
   bool reportAt(int32_t& record, std::string& key);
 
   bool place(Context& ctx, int32_t page, int depth);
-  void insertAfter(Context& ctx, int32_t page, int position);
+  bool insertAfter(Context& ctx, int32_t page, int position);
   bool remove(Context& ctx, int32_t page, int depth);
   bool predecessor(Context& ctx, int32_t page, int32_t q, int position, int depth);
   bool underflow(int32_t p, int32_t x, int position);

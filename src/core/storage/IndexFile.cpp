@@ -1,0 +1,408 @@
+#include "core/storage/IndexFile.h"
+
+#include <cstdio>
+
+#include "core/storage/PageCache.h"
+
+namespace qb {
+namespace {
+
+// Where a key falls in a page: found at `match`, or else `below` is the position of the last
+// item whose key is smaller (0 when the key is below every item). When found, below = match - 1.
+struct PageSearch {
+  bool found = false;
+  int match = 0;
+  int below = 0;
+};
+
+PageSearch searchPage(const IndexPage& page, std::string_view key) {
+  int left = 1;
+  int right = page.itemCount;
+  int middle = 0;
+  while (left <= right) {
+    middle = (left + right) / 2;
+    const int c = compareKeys(key, page.items[middle].keyView());
+    if (c <= 0) right = middle - 1;
+    if (c >= 0) left = middle + 1;
+  }
+  PageSearch result;
+  result.found = left - right > 1;
+  result.match = result.found ? middle : 0;
+  result.below = right;
+  return result;
+}
+
+}  // namespace
+
+// State of one insertEntry or removeEntry call.
+struct IndexFile::Context {
+  std::string_view key;
+  int32_t record = 0;
+  bool done = true;    // inserted / removed
+  IndexItem handedUp;  // the item a split passes to the parent
+};
+
+IndexFile::~IndexFile() { closeIndexFile(); }
+
+int IndexFile::fetch(int32_t page) { return m_cache->fetchPage(*this, page); }
+
+std::string_view IndexFile::cut(std::string_view key) const {
+  return key.substr(0, static_cast<size_t>(m_keyLength));
+}
+
+bool IndexFile::createIndexFile(const std::string& path, int keyLength) {
+  closeIndexFile();
+  if (keyLength < 1 || keyLength > IndexPage::kMaxKeyLength) return false;
+  if (!m_data.createFile(path, pageRecordSize(keyLength))) return false;
+  m_path = path;
+  m_keyLength = keyLength;
+  m_root = 0;
+  m_depth = 0;
+  return true;
+}
+
+bool IndexFile::openIndexFile(const std::string& path, int keyLength) {
+  closeIndexFile();
+  if (keyLength < 1 || keyLength > IndexPage::kMaxKeyLength) return false;
+  if (!m_data.openFile(path, pageRecordSize(keyLength))) return false;
+  m_path = path;
+  m_keyLength = keyLength;
+  m_root = m_data.rootPage();
+  m_depth = 0;
+  return true;
+}
+
+void IndexFile::closeIndexFile() {
+  if (!m_data.isOpen()) return;
+  m_cache->flushPagesOf(*this);
+  m_data.setRootPage(m_root);
+  m_data.closeFile();
+  m_depth = 0;
+}
+
+void IndexFile::eraseIndexFile() {
+  const bool wasOpen = m_data.isOpen();
+  closeIndexFile();
+  if (wasOpen) std::remove(m_path.c_str());
+}
+
+// ---- searching and the cursor ----
+
+bool IndexFile::search(std::string_view key, int32_t& record) {
+  key = cut(key);
+  int depth = 0;
+  bool found = false;
+  int32_t page = m_root;
+  while (page != 0 && !found && validPage(page) && depth < kMaxDepth) {
+    ++depth;
+    m_cursor[depth].page = page;
+    const IndexPage& p = m_cache->page(fetch(page));
+    const PageSearch s = searchPage(p, key);
+    int position = s.below;
+    if (s.found) {
+      record = p.items[s.match].recordRef;
+      position = s.match;
+      found = true;
+    }
+    m_cursor[depth].position = position;
+    page = p.childAt(position);
+  }
+  if (!found) {
+    while (depth > 1 && m_cursor[depth].position == 0) --depth;
+    if (depth >= 1 && m_cursor[depth].position == 0) depth = 0;
+  }
+  m_depth = depth;
+  return found;
+}
+
+bool IndexFile::locateExact(std::string_view key, int32_t& record) { return search(key, record); }
+
+bool IndexFile::locateAtLeast(std::string& key, int32_t& record) {
+  if (search(key, record)) {
+    key = std::string(cut(key));
+    return true;
+  }
+  return stepForward(record, key);
+}
+
+bool IndexFile::reportAt(int32_t& record, std::string& key) {
+  const IndexPage& p = m_cache->page(fetch(m_cursor[m_depth].page));
+  const IndexItem& item = p.items[m_cursor[m_depth].position];
+  record = item.recordRef;
+  key.assign(item.keyView());
+  return true;
+}
+
+bool IndexFile::stepForward(int32_t& record, std::string& key) {
+  int32_t next = m_root;
+  if (m_depth != 0) {
+    const IndexPage& p = m_cache->page(fetch(m_cursor[m_depth].page));
+    next = p.childAt(m_cursor[m_depth].position);
+  }
+  while (next != 0 && validPage(next) && m_depth < kMaxDepth) {
+    ++m_depth;
+    m_cursor[m_depth] = {next, 0};
+    next = m_cache->page(fetch(next)).leftPage;
+  }
+  if (m_depth == 0) return false;
+  const IndexPage* p = &m_cache->page(fetch(m_cursor[m_depth].page));
+  while (m_depth > 1 && m_cursor[m_depth].position >= p->itemCount) {
+    --m_depth;
+    p = &m_cache->page(fetch(m_cursor[m_depth].page));
+  }
+  if (m_cursor[m_depth].position < p->itemCount) {
+    ++m_cursor[m_depth].position;
+    return reportAt(record, key);
+  }
+  m_depth = 0;
+  return false;
+}
+
+bool IndexFile::stepBackward(int32_t& record, std::string& key) {
+  int32_t next = m_root;
+  if (m_depth != 0) {
+    const IndexPage& p = m_cache->page(fetch(m_cursor[m_depth].page));
+    if (m_cursor[m_depth].position > 0) --m_cursor[m_depth].position;
+    next = p.childAt(m_cursor[m_depth].position);
+  }
+  while (next != 0 && validPage(next) && m_depth < kMaxDepth) {
+    const IndexPage& p = m_cache->page(fetch(next));
+    ++m_depth;
+    m_cursor[m_depth] = {next, p.itemCount};
+    next = p.childAt(p.itemCount);
+  }
+  if (m_depth == 0) return false;
+  while (m_depth > 1 && m_cursor[m_depth].position == 0) --m_depth;
+  if (m_cursor[m_depth].position > 0) return reportAt(record, key);
+  m_depth = 0;
+  return false;
+}
+
+// ---- insertion ----
+
+bool IndexFile::insertEntry(int32_t record, std::string_view key) {
+  Context ctx;
+  ctx.key = cut(key);
+  ctx.record = record;
+  if (place(ctx, m_root, 1)) {
+    int32_t page = 0;
+    const int slot = m_cache->allocatePage(*this, page);
+    IndexPage& p = m_cache->page(slot);
+    p.itemCount = 1;
+    p.leftPage = m_root;
+    p.items[1] = ctx.handedUp;
+    m_cache->markPageDirty(slot);
+    m_root = page;
+  }
+  m_depth = 0;
+  return ctx.done;
+}
+
+// Places the key in the subtree at `page`; true when an item is handed up to the parent.
+bool IndexFile::place(Context& ctx, int32_t page, int depth) {
+  if (page == 0 || !validPage(page) || depth > kMaxDepth) {
+    ctx.handedUp = IndexItem{};
+    ctx.handedUp.recordRef = ctx.record;
+    ctx.handedUp.setKey(ctx.key);
+    return true;
+  }
+  const IndexPage& p = m_cache->page(fetch(page));
+  const PageSearch s = searchPage(p, ctx.key);
+  if (s.found) {
+    ctx.done = false;
+    return false;
+  }
+  if (!place(ctx, p.childAt(s.below), depth + 1)) return false;
+  return insertAfter(ctx, page, s.below);
+}
+
+// Inserts ctx.handedUp after `position` of `page`. When the page is full it splits, the middle
+// item becomes ctx.handedUp and the result is true: it goes up to the parent.
+bool IndexFile::insertAfter(Context& ctx, int32_t page, int position) {
+  const IndexItem x = ctx.handedUp;
+  const int ps = fetch(page);
+  IndexPage& p = m_cache->page(ps);
+  m_cache->markPageDirty(ps);
+  if (p.itemCount < IndexPage::kMaxItems) {
+    for (int i = p.itemCount; i > position; --i) p.items[i + 1] = p.items[i];
+    p.items[position + 1] = x;
+    ++p.itemCount;
+    return false;
+  }
+  int32_t qPage = 0;
+  const int qs = m_cache->allocatePage(*this, qPage);
+  IndexPage& q = m_cache->page(qs);
+  IndexItem middle;
+  if (position <= 11) {
+    if (position == 11) {
+      middle = x;
+    } else {
+      middle = p.items[11];
+      for (int i = 10; i > position; --i) p.items[i + 1] = p.items[i];
+      p.items[position + 1] = x;
+    }
+    for (int i = 1; i <= 11; ++i) q.items[i] = p.items[11 + i];
+  } else {
+    const int r = position - 11;
+    middle = p.items[12];
+    for (int i = 1; i <= r - 1; ++i) q.items[i] = p.items[12 + i];
+    q.items[r] = x;
+    for (int i = r + 12; i <= 22; ++i) q.items[i - 11] = p.items[i];
+  }
+  p.itemCount = 11;
+  q.itemCount = 11;
+  q.leftPage = middle.rightPage;
+  middle.rightPage = qPage;
+  m_cache->markPageDirty(qs);
+  ctx.handedUp = middle;
+  return true;
+}
+
+// ---- removal ----
+
+bool IndexFile::removeEntry(int32_t record, std::string_view key) {
+  Context ctx;
+  ctx.key = cut(key);
+  ctx.record = record;
+  if (remove(ctx, m_root, 1) && validPage(m_root)) {
+    const int slot = fetch(m_root);
+    if (m_cache->page(slot).itemCount == 0) {
+      const int32_t newRoot = m_cache->page(slot).leftPage;
+      m_cache->discardPage(slot);
+      m_root = newRoot;
+    }
+  }
+  m_depth = 0;
+  return ctx.done;
+}
+
+// Removes the key from the subtree at `page`; true when that page is left too small.
+bool IndexFile::remove(Context& ctx, int32_t page, int depth) {
+  if (page == 0 || !validPage(page) || depth > kMaxDepth) {
+    ctx.done = false;
+    return false;
+  }
+  const int ps = fetch(page);
+  IndexPage& p = m_cache->page(ps);
+  const PageSearch s = searchPage(p, ctx.key);
+  const int32_t child = p.childAt(s.below);
+  if (s.found && child == 0) {
+    for (int i = s.match; i < p.itemCount; ++i) p.items[i] = p.items[i + 1];
+    --p.itemCount;
+    m_cache->markPageDirty(ps);
+    return p.itemCount < IndexPage::kMinItems;
+  }
+  const bool tooSmall = s.found ? predecessor(ctx, page, child, s.match, depth + 1)
+                                : remove(ctx, child, depth + 1);
+  return tooSmall && underflow(page, child, s.below);
+}
+
+// Replaces item `position` of `page` by the largest item of the subtree at `q`; true when the
+// page it came from (at the level of `q`) is left too small.
+bool IndexFile::predecessor(Context& ctx, int32_t page, int32_t q, int position, int depth) {
+  if (!validPage(q) || depth > kMaxDepth) {
+    ctx.done = false;
+    return false;
+  }
+  const IndexPage& qp = m_cache->page(fetch(q));
+  const int count = qp.itemCount;
+  const int32_t x = qp.childAt(count);
+  if (x != 0) return predecessor(ctx, page, x, position, depth + 1) && underflow(q, x, count);
+  if (count == 0) {
+    ctx.done = false;
+    return false;
+  }
+  const int ps = fetch(page);
+  const int qs = fetch(q);
+  IndexPage& p = m_cache->page(ps);
+  IndexPage& leaf = m_cache->page(qs);
+  IndexItem last = leaf.items[leaf.itemCount];
+  last.rightPage = p.items[position].rightPage;
+  p.items[position] = last;
+  --leaf.itemCount;
+  m_cache->markPageDirty(ps);
+  m_cache->markPageDirty(qs);
+  return leaf.itemCount < IndexPage::kMinItems;
+}
+
+// Page `x`, the subtree at `position` of page `p`, has one item too few: borrow from a neighbour
+// or merge with it. True when `p` is left too small.
+bool IndexFile::underflow(int32_t p, int32_t x, int position) {
+  const int count = m_cache->page(fetch(p)).itemCount;
+  if (count == 0) return true;
+  if (position < count) {
+    const int r = position + 1;
+    const int32_t y = m_cache->page(fetch(p)).items[r].rightPage;
+    if (!validPage(x) || !validPage(y)) return false;
+    const int ps = fetch(p);
+    const int xs = fetch(x);
+    const int ys = fetch(y);
+    IndexPage& pp = m_cache->page(ps);
+    IndexPage& xp = m_cache->page(xs);
+    IndexPage& yp = m_cache->page(ys);
+    const int k = (yp.itemCount - 10) / 2;
+    xp.items[11] = pp.items[r];
+    xp.items[11].rightPage = yp.leftPage;
+    bool tooSmall = false;
+    if (k > 0) {
+      for (int i = 1; i <= k - 1; ++i) xp.items[11 + i] = yp.items[i];
+      IndexItem up = yp.items[k];
+      yp.leftPage = up.rightPage;
+      up.rightPage = y;
+      pp.items[r] = up;
+      for (int i = 1; i <= yp.itemCount - k; ++i) yp.items[i] = yp.items[i + k];
+      yp.itemCount = static_cast<uint8_t>(yp.itemCount - k);
+      xp.itemCount = static_cast<uint8_t>(10 + k);
+      m_cache->markPageDirty(ys);
+    } else {
+      for (int i = 1; i <= 11; ++i) xp.items[11 + i] = yp.items[i];
+      for (int i = r; i < pp.itemCount; ++i) pp.items[i] = pp.items[i + 1];
+      xp.itemCount = IndexPage::kMaxItems;
+      --pp.itemCount;
+      m_cache->discardPage(ys);
+      tooSmall = pp.itemCount < IndexPage::kMinItems;
+    }
+    m_cache->markPageDirty(xs);
+    m_cache->markPageDirty(ps);
+    return tooSmall;
+  }
+  const int32_t y = m_cache->page(fetch(p)).childAt(position - 1);
+  if (!validPage(x) || !validPage(y)) return false;
+  const int ps = fetch(p);
+  const int xs = fetch(x);
+  const int ys = fetch(y);
+  IndexPage& pp = m_cache->page(ps);
+  IndexPage& xp = m_cache->page(xs);
+  IndexPage& yp = m_cache->page(ys);
+  int c = yp.itemCount + 1;
+  const int k = (yp.itemCount - 10) / 2;
+  bool tooSmall = false;
+  if (k > 0) {
+    for (int i = 10; i >= 1; --i) xp.items[i + k] = xp.items[i];
+    xp.items[k] = pp.items[position];
+    xp.items[k].rightPage = xp.leftPage;
+    c -= k;
+    for (int i = 1; i <= k - 1; ++i) xp.items[i] = yp.items[c + i];
+    xp.leftPage = yp.items[c].rightPage;
+    IndexItem up = yp.items[c];
+    up.rightPage = x;
+    pp.items[position] = up;
+    yp.itemCount = static_cast<uint8_t>(c - 1);
+    xp.itemCount = static_cast<uint8_t>(10 + k);
+    m_cache->markPageDirty(xs);
+  } else {
+    IndexItem down = pp.items[position];
+    down.rightPage = xp.leftPage;
+    yp.items[c] = down;
+    for (int i = 1; i <= 10; ++i) yp.items[c + i] = xp.items[i];
+    yp.itemCount = IndexPage::kMaxItems;
+    --pp.itemCount;
+    m_cache->discardPage(xs);
+    tooSmall = pp.itemCount < IndexPage::kMinItems;
+  }
+  m_cache->markPageDirty(ys);
+  m_cache->markPageDirty(ps);
+  return tooSmall;
+}
+
+}  // namespace qb
