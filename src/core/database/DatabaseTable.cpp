@@ -3,6 +3,15 @@
 #include <filesystem>
 #include <vector>
 
+#if __has_include("core/values/DateText.h")
+#define QB_HAVE_VALUE_FORMATS 1
+#include "core/values/DateText.h"
+#include "core/values/Picture.h"
+#else
+#define QB_HAVE_VALUE_FORMATS 0
+#endif
+#include <vector>
+
 #include "core/database/DesignFile.h"
 #include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
@@ -337,8 +346,11 @@ void buildDisplayTables(Database& db) {
   db.pictures.clear();
   for (const FieldDef& field : db.fields) {
     db.displayWidths.push_back(displayWidthOf(field));
-    // INTERIM until the value formats are in: buildPicture(format, type, width).
-    db.pictures.emplace_back();
+#if QB_HAVE_VALUE_FORMATS
+    db.pictures.push_back(buildPicture(field.format, field.type, field.width));
+#else
+    db.pictures.emplace_back();  // until the value formats are built in
+#endif
   }
 }
 
@@ -357,8 +369,11 @@ std::string displayValue(Database& db, const ValueArray& values, int f) {
     return text.substr(0, 17) + "...";
   }
   if (field.type == 'D') {
-    // INTERIM until the value formats are in: displayDate(value, letter, dateFormatFlag).
-    return value;
+#if QB_HAVE_VALUE_FORMATS
+    return displayDate(value, field.formatLetter(), db.dateFormatFlag != 0);
+#else
+    return value;  // until the value formats are built in
+#endif
   }
   return value;
 }
