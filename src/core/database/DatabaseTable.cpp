@@ -65,14 +65,23 @@ bool soundHeader(const FileHeader& header, int recordSize) {
          header.rootPage < records;
 }
 
+bool fail(Database& db, const std::string& problem) {
+  db.workspace->openProblem = problem;
+  return false;
+}
+
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
 bool openDataFile(Database& db, CreatedFiles& created) {
   const std::string path = db.filePath(db.name, ".dta");
   if (exists(db, db.name, ".dta")) {
     FileHeader header;
-    if (!peekHeader(path, header) || !soundHeader(header, db.recordSize)) return false;
-    return db.dataFile.openFile(path, db.recordSize);
+    if (!peekHeader(path, header) || !soundHeader(header, db.recordSize))
+      return fail(db, "data file " + fileName(path) + ": damaged header or shorter than its header");
+    if (!db.dataFile.openFile(path, db.recordSize)) return fail(db, "data file " + fileName(path) + ": cannot be opened");
+    return true;
   }
-  if (!db.dataFile.createFile(path, db.recordSize)) return false;
+  if (!db.dataFile.createFile(path, db.recordSize)) return fail(db, "data file " + fileName(path) + ": cannot be created");
   created.paths.push_back(path);
   return true;
 }
@@ -89,10 +98,10 @@ bool openIndexFiles(Database& db, CreatedFiles& created) {
       FileHeader header;
       const int pageSize = pageRecordSize(keyLength);
       if (!peekHeader(path, header) || header.recordSize != pageSize || !soundHeader(header, pageSize))
-        return false;
-      if (!file->openIndexFile(path, keyLength)) return false;
+        return fail(db, "index file " + fileName(path) + ": damaged header or made for another key length");
+      if (!file->openIndexFile(path, keyLength)) return fail(db, "index file " + fileName(path) + ": cannot be opened");
     } else {
-      if (!file->createIndexFile(path, keyLength)) return false;
+      if (!file->createIndexFile(path, keyLength)) return fail(db, "index file " + fileName(path) + ": cannot be created");
       created.paths.push_back(path);
     }
     db.indexFiles[static_cast<size_t>(i - 1)] = std::move(file);
@@ -105,11 +114,14 @@ bool openExtended(Database& db, CreatedFiles& created) {
   const bool existed = exists(db, db.name, ".ext");
   const bool ok = openExtendedFile(db);
   if (!existed && db.extendedFile.isOpen()) created.paths.push_back(db.filePath(db.name, ".ext"));
-  return ok;
+  return ok || fail(db, "extended file " + db.name + ".ext: cannot be opened, created or read");
 }
 
 bool openFiles(Database& db, CreatedFiles& created) {
-  if (!readDesign(db)) return false;
+  if (!readDesign(db)) {
+    const bool missing = findExistingFile(db.directory, db.name + ".dsn").empty();
+    return fail(db, "design file " + db.name + ".dsn: " + (missing ? "not found" : "damaged or unreadable"));
+  }
   db.recordSize = 4;
   for (const FieldDef& field : db.fields) db.recordSize += field.width;
   buildDisplayTables(db);
@@ -172,6 +184,7 @@ void findEnds(Database& db) {
 }  // namespace
 
 bool openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle) {
+  ws.openProblem = "20 Databases are open already";
   int slot = 0;
   for (int s = 1; s <= Workspace::kMaxOpen && slot == 0; ++s)
     if (!ws.database(s)) slot = s;
@@ -179,6 +192,7 @@ bool openDatabase(Workspace& ws, const std::string& directory, const std::string
     ws.slot(slot) = constructDatabase(ws, directory, name, slot, dateStyle);
     CreatedFiles created;
     if (openFiles(*ws.slot(slot), created)) {
+      ws.openProblem.clear();
       ws.activeDatabase = slot;
       return true;
     }

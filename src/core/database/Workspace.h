@@ -39,6 +39,10 @@ class Workspace {
   // The number of the Database the user works in (0: none).
   int activeDatabase = 0;
 
+  // What made the last failed openDatabase fail, for a front end that can say more than the
+  // message (for example "index file bycity.ndx: made for another key length"). Plain ASCII.
+  std::string openProblem;
+
   // Finds, from `start` in the current index's order, the first record (forward) or last
   // (backward) that passes the Database's filter conditions; 0 when none does. Installed by the
   // search engine; while none is installed a filter cannot be applied and is switched off.
