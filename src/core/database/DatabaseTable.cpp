@@ -326,14 +326,10 @@ bool step(Database& db, bool forward) {
   if (db.currentRecord == 0 || db.currentRecord == end) return false;
   std::string key;
   int32_t record = neighbour(db, db.currentIndex, db.currentKey, forward, key);
+  // With a filter, the search passes over the records that fail it; the first and last records
+  // pass it, so it never runs past them.
   auto& search = db.workspace->filterSearch;
-  // With a filter, records that fail it are passed over up to the end of the order.
-  while (record != 0 && db.filterActive && search) {
-    std::string passingKey = key;
-    if (search(db, record, forward, passingKey) == record) break;
-    if (record == end) return false;
-    record = neighbour(db, db.currentIndex, key, forward, key);
-  }
+  if (record != 0 && db.filterActive && search) record = search(db, record, forward, key);
   if (record == 0) return false;
   db.currentRecord = record;
   db.currentKey = key;
