@@ -14,6 +14,7 @@ int runInfo(const Args& args) {
   if (const int code = session.open(path); code != kSuccess) return code;
   Database& db = *session.db;
   auto text = [&](const std::string& stored) { return toTerminal(stored, session.raw); };
+  // Stored text is padded before conversion, so that columns count characters, not bytes.
   auto pad = [](std::string s, size_t width) {
     s.resize(std::max(s.size(), width), ' ');
     return s;
@@ -23,14 +24,14 @@ int runInfo(const Args& args) {
   std::cout << "Fields: " << db.fieldCount() << '\n';
   for (int f = 1; f <= db.fieldCount(); ++f) {
     const FieldDef& field = db.field(f);
-    std::cout << "  " << pad(std::to_string(f), 4) << pad(text(field.trimmedName()), 11)
-              << pad(typeName(field.type), 10) << pad(text(formatName(field)), 19) << "decimals "
+    std::cout << "  " << pad(std::to_string(f), 4) << text(pad(field.trimmedName(), 11))
+              << pad(typeName(field.type), 10) << text(pad(formatName(field), 19)) << "decimals "
               << pad(std::to_string(field.decimals()), 3) << "width " << int(field.width) << '\n';
   }
   std::cout << "Indexes: " << db.indexCount() << '\n';
   for (int i = 1; i <= db.indexCount(); ++i) {
     const IndexDef& index = db.index(i);
-    std::cout << "  " << pad(std::to_string(i), 4) << pad(text(index.name), 9);
+    std::cout << "  " << pad(std::to_string(i), 4) << text(pad(index.name, 9));
     if (index.keyFieldCount == 0) std::cout << "(record number)";
     for (int k = 1; k <= index.keyFieldCount; ++k)
       std::cout << (k > 1 ? ", " : "") << text(db.field(index.keyFields[static_cast<size_t>(k - 1)]).trimmedName())

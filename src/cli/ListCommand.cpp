@@ -14,6 +14,10 @@ std::string oneLine(std::string text) {
   return text;
 }
 
+size_t columnWidth(const Database& db, int f) {
+  return std::max(static_cast<size_t>(db.displayWidths[static_cast<size_t>(f - 1)]), db.field(f).trimmedName().size());
+}
+
 }  // namespace
 
 int runList(const Args& args) {
@@ -39,14 +43,13 @@ int runList(const Args& args) {
   const bool tsv = args.has("tsv");
   std::string header = "#";
   for (int f = 1; f <= db.fieldCount(); ++f) {
-    std::string name = toTerminal(db.field(f).trimmedName(), session.raw);
+    std::string name = db.field(f).trimmedName();
     if (tsv) {
-      header += "\t" + name;
+      header += "\t" + toTerminal(name, session.raw);
     } else {
-      const size_t width = static_cast<size_t>(std::max<int>(db.displayWidths[static_cast<size_t>(f - 1)],
-                                                            static_cast<int>(db.field(f).trimmedName().size())));
-      name.resize(std::max(name.size(), width), ' ');
-      header += "  " + name;
+      // Padded as stored text, one byte a character, before conversion.
+      name.resize(std::max(name.size(), columnWidth(db, f)), ' ');
+      header += "  " + toTerminal(name, session.raw);
     }
   }
   std::cout << (tsv ? header : trimRight(header)) << '\n';
@@ -60,9 +63,7 @@ int runList(const Args& args) {
       if (tsv) {
         line += "\t" + toTerminal(trimRight(shown), session.raw);
       } else {
-        const size_t width = static_cast<size_t>(std::max<int>(db.displayWidths[static_cast<size_t>(f - 1)],
-                                                              static_cast<int>(db.field(f).trimmedName().size())));
-        shown.resize(std::max(shown.size(), width), ' ');
+        shown.resize(std::max(shown.size(), columnWidth(db, f)), ' ');
         line += "  " + toTerminal(shown, session.raw);
       }
     }
