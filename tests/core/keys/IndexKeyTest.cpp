@@ -97,5 +97,18 @@ TEST(IndexKeyTest, KeyTextIsCutAtSixtyBytesAndLengthAtSixtyFour) {
   EXPECT_EQ(buildKey(fields, keyed({}), {}, 300), recordBytes(300));
 }
 
+#if __has_include("core/values/ValueFormat.h")
+TEST(IndexKeyTest, GeneralNumbersKeyOnTheirIntegerPartInTwentySixCharacters) {
+  const std::vector<FieldDef> fields{field('N', "Genera", 10)};
+  const IndexDef index = keyed({{1, 'A'}});
+  EXPECT_EQ(buildKey(fields, index, {"      12.5"}, 1), std::string(24, ' ') + "12" + recordBytes(1));
+  EXPECT_EQ(buildKey(fields, index, {"        -3"}, 2), "\x01" + complemented(std::string(23, ' ') + "-3") + recordBytes(2));
+  // Equal integer parts fall back on the record number; negatives come first.
+  EXPECT_LT(compareKeys(buildKey(fields, index, {"      12.9"}, 3), buildKey(fields, index, {"        12"}, 4)), 0);
+  EXPECT_LT(compareKeys(buildKey(fields, index, {"      -300"}, 5), buildKey(fields, index, {"        -3"}, 2)), 0);
+  EXPECT_LT(compareKeys(buildKey(fields, index, {"        -3"}, 2), buildKey(fields, index, {"         5"}, 6)), 0);
+}
+#endif
+
 }  // namespace
 }  // namespace qb
