@@ -205,9 +205,16 @@ TEST_F(DatabaseTableTest, FailedOpensLeaveNoTrace) {
   EXPECT_FALSE(fs::exists(fx.dir.path() / "byname.ndx"));
   fs::remove(fx.dir.path() / "cards.dta");
 
+  // An extended file shorter than its header block.
+  writeAllBytes(fx.dir.path() / "Cards.EXT", std::vector<unsigned char>(100, 7));
+  EXPECT_EQ(fx.open("Cards"), nullptr);
+  EXPECT_EQ(readAllBytes(fx.dir.path() / "Cards.EXT"), std::vector<unsigned char>(100, 7));
+  EXPECT_FALSE(fs::exists(fx.dir.path() / "cards.dta"));
+  fs::remove(fx.dir.path() / "Cards.EXT");
+
   // A missing design.
   EXPECT_EQ(fx.open("Nothing"), nullptr);
-  EXPECT_EQ(fx.prompter.messages.size(), 3u);
+  EXPECT_EQ(fx.prompter.messages.size(), 4u);
 }
 
 TEST_F(DatabaseTableTest, TheTwentyFirstDatabaseIsRefusedAndClosingActivatesTheHighestSlot) {
