@@ -224,7 +224,6 @@ TEST_F(QbsutilTest, EveryCommandHasHelp) {
   EXPECT_EQ(run({"frobnicate"}).status, 1);
 }
 
-#if __has_include("core/values/ValueEntry.h")
 TEST_F(QbsutilTest, EntriesAreNormalisedOrRefusedNamingTheField) {
   ASSERT_EQ(run({"create", db(), "Name:C:C:10", "Born:D:C", "Paid:N:$2:10", "Took:T:B:6"}).status, 0);
   EXPECT_EQ(run({"add", db(), "abc", "7/4/90", "1234.5", "1.30"}).status, 0);
@@ -239,7 +238,6 @@ TEST_F(QbsutilTest, EntriesAreNormalisedOrRefusedNamingTheField) {
   r = run({"list", "--tsv", db(), "--international"});
   EXPECT_NE(r.out.find("2\tY\t4 Jul 1990\t$    -2.00"), std::string::npos) << r.out;
 }
-#endif
 
 }  // namespace
 }  // namespace qb::test
