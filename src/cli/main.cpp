@@ -48,7 +48,8 @@ const std::vector<Command>& commands() {
       {"add", "add one record",
        "Usage: qbsutil add [--international] DIR/NAME VALUE...\n"
        "Adds one record: one VALUE per field, in field order (\"\" for an empty value). Each value is\n"
-       "checked and brought into stored form as a typed entry is; a refused value changes nothing.\n",
+       "checked and brought into stored form as a typed entry is; a refused value changes nothing.\n"
+       "Prints the new record's number.\n",
        {}, runAdd},
       {"list", "list records in index order",
        "Usage: qbsutil list [--index NAME] [--tsv] DIR/NAME\n"

@@ -75,6 +75,19 @@ TEST_F(DatabaseTableTest, AddRewriteAndDeleteKeepEveryIndexInStep) {
   EXPECT_TRUE(w.orderChanged);
   EXPECT_EQ(DatabaseFixture::order(*db), (std::vector<int32_t>{adams, smith, jones}));
 
+  // A rewrite that changes no key field leaves the indexes alone: a key taken out behind its
+  // back stays out.
+  loadRecord(*db, adams);
+  db->editValues = db->currentValues;
+  db->editValues[2] = extendedValueOf(0);
+  const std::string adamsKey = buildKey(*db, db->currentValues, adams, 1);
+  ASSERT_TRUE(db->indexFile(1).removeEntry(adams, adamsKey));
+  r = adams;
+  EXPECT_FALSE(writeRecord(*db, r, false).orderChanged);
+  int32_t found = 0;
+  EXPECT_FALSE(db->indexFile(1).locateExact(adamsKey, found));
+  ASSERT_TRUE(db->indexFile(1).insertEntry(adams, adamsKey));
+
   // A rewrite changing only a key of another index does not reorder the current one.
   setIndex(*db, 1);
   loadRecord(*db, smith);
