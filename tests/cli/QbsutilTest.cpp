@@ -187,6 +187,17 @@ TEST_F(QbsutilTest, CheckFindsIndexesOutOfStepAndReindexRepairsThem) {
   EXPECT_EQ(run({"reindex", db()}).status, 0);
   r = run({"check", db()});
   EXPECT_EQ(r.status, 0) << r.out;
+
+  // A free chain that the header does not count.
+  ASSERT_EQ(run({"add", db(), "Temp", "Z", "     3.00", ""}).status, 0);
+  ASSERT_EQ(run({"delete", db(), "3"}).status, 0);
+  data = slurp(dir.path() / "cards.dta");
+  EXPECT_EQ(data.substr(0, 8), std::string("\3\0\0\0\1\0\0\0", 8));  // first free 3, one free
+  data[4] = 0;
+  std::ofstream(dir.path() / "cards.dta", std::ios::binary) << data;
+  r = run({"check", db()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("problem: data file: the header counts 0 free records, the chain holds 1"), std::string::npos) << r.out;
   EXPECT_EQ(run({"list", "--tsv", db()}).out, "#\tName\tCity\tAmount\tNotes\n2\tJones\tY\t     2.00\t\n1\tQmith\tX\t     1.00\t\n");
 }
 
