@@ -1,0 +1,336 @@
+#include "core/database/DatabaseTable.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "core/database/DesignFile.h"
+#include "core/database/Workspace.h"
+#include "core/platform/FileNames.h"
+#include "core/storage/IndexKey.h"
+
+namespace qb {
+
+namespace {
+
+// The files an open created, removed again when the open fails.
+struct CreatedFiles {
+  std::vector<std::string> paths;
+  void removeAll() {
+    std::error_code ec;
+    for (const auto& path : paths) std::filesystem::remove(path, ec);
+  }
+};
+
+bool exists(const Database& db, const std::string& stem, const std::string& extension) {
+  return !findExistingFile(db.directory, stem + extension).empty();
+}
+
+bool openDataFile(Database& db, CreatedFiles& created) {
+  const std::string path = db.filePath(db.name, ".dta");
+  if (exists(db, db.name, ".dta")) {
+    if (!db.dataFile.openFile(path, db.recordSize)) return false;
+    // Shorter than its header record, or counts no header could hold: not a data file.
+    const int32_t count = db.dataFile.recordCount();
+    return count >= 1 && db.dataFile.freeCount() >= 0 && db.dataFile.freeCount() < count;
+  }
+  if (!db.dataFile.createFile(path, db.recordSize)) return false;
+  created.paths.push_back(path);
+  return true;
+}
+
+bool openIndexFiles(Database& db, CreatedFiles& created) {
+  computeKeyLengths(db);
+  for (int i = 1; i <= db.indexCount(); ++i) {
+    const int keyLength = db.keyLengths[static_cast<size_t>(i - 1)];
+    auto file = std::make_unique<IndexFile>(db.workspace->pageCache());
+    const std::string& stem = db.index(i).name;
+    const std::string path = db.filePath(stem, ".ndx");
+    if (exists(db, stem, ".ndx")) {
+      if (!file->openIndexFile(path, keyLength)) return false;
+      DataFile& pages = file->dataFile();
+      if (pages.recordCount() < 1 || pages.storedRecordSize() != pageRecordSize(keyLength)) {
+        db.indexFiles[static_cast<size_t>(i - 1)] = std::move(file);
+        return false;
+      }
+    } else {
+      if (!file->createIndexFile(path, keyLength)) return false;
+      created.paths.push_back(path);
+    }
+    db.indexFiles[static_cast<size_t>(i - 1)] = std::move(file);
+  }
+  return true;
+}
+
+bool openExtended(Database& db, CreatedFiles& created) {
+  if (!db.hasExtendedField()) return true;
+  const bool existed = exists(db, db.name, ".ext");
+  const bool ok = openExtendedFile(db);
+  if (!existed && db.extendedFile.isOpen()) created.paths.push_back(db.filePath(db.name, ".ext"));
+  return ok;
+}
+
+bool openFiles(Database& db, CreatedFiles& created) {
+  if (!readDesign(db)) return false;
+  db.recordSize = 4;
+  for (const FieldDef& field : db.fields) db.recordSize += field.width;
+  buildDisplayTables(db);
+  if (!openDataFile(db, created) || !openIndexFiles(db, created) || !openExtended(db, created))
+    return false;
+  setIndex(db, 1);
+  db.topRecord = db.currentRecord = db.firstRecord;
+  db.topKey = db.currentKey = db.firstKey;
+  db.currentRow = 1;
+  return true;
+}
+
+// The record after (forward) or before the one with `key` in index n; 0 when there is none.
+int32_t neighbour(Database& db, int n, const std::string& key, bool forward, std::string& found) {
+  if (n < 1 || n > db.indexCount()) return 0;
+  IndexFile& file = db.indexFile(n);
+  std::string probe = key;
+  int32_t record = 0;
+  if (file.locateExact(key, record)) {
+    // the cursor is on the key itself
+  } else if (file.locateAtLeast(probe, record)) {
+    // the cursor is on the first key above it, which is the next one
+    if (forward) {
+      found = probe;
+      return record;
+    }
+  } else {
+    file.resetCursor();
+    if (forward) return 0;
+  }
+  std::string next;
+  const bool moved = forward ? file.stepForward(record, next) : file.stepBackward(record, next);
+  if (!moved) return 0;
+  found = next;
+  return record;
+}
+
+void findEnds(Database& db) {
+  db.firstRecord = db.lastRecord = 0;
+  db.firstKey.clear();
+  db.lastKey.clear();
+  const int n = db.currentIndex;
+  if (n < 1 || n > db.indexCount() || db.dataFile.liveRecordCount() <= 0) {
+    db.topRecord = 0;
+    return;
+  }
+  IndexFile& file = db.indexFile(n);
+  file.resetCursor();
+  if (!file.stepForward(db.firstRecord, db.firstKey)) db.firstRecord = 0;
+  file.resetCursor();
+  if (!file.stepBackward(db.lastRecord, db.lastKey)) db.lastRecord = 0;
+  file.resetCursor();
+  if (db.firstRecord == 0 || db.lastRecord == 0) {
+    db.firstRecord = db.lastRecord = db.topRecord = 0;
+    db.firstKey.clear();
+    db.lastKey.clear();
+  }
+}
+
+}  // namespace
+
+bool openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle) {
+  int slot = 0;
+  for (int s = 1; s <= Workspace::kMaxOpen && slot == 0; ++s)
+    if (!ws.database(s)) slot = s;
+  if (slot != 0) {
+    ws.slot(slot) = constructDatabase(ws, directory, name, slot, dateStyle);
+    CreatedFiles created;
+    if (openFiles(*ws.slot(slot), created)) {
+      ws.activeDatabase = slot;
+      return true;
+    }
+    destroyDatabase(ws.slot(slot));
+    created.removeAll();
+  }
+  ws.prompter().message(kUnableToOpenDatabase, kErrorCaption, PromptIcon::Information);
+  return false;
+}
+
+void closeDatabase(Workspace& ws, int slot) {
+  if (!ws.database(slot)) return;
+  destroyDatabase(ws.slot(slot));
+  ws.activeDatabase = 0;
+  for (int s = Workspace::kMaxOpen; s >= 1 && ws.activeDatabase == 0; --s)
+    if (ws.database(s)) ws.activeDatabase = s;
+}
+
+void setIndex(Database& db, int n) {
+  db.currentIndex = n;
+  findEnds(db);
+  if (!db.filterActive || db.firstRecord == 0) return;
+  auto& search = db.workspace->filterSearch;
+  std::string firstKey = db.firstKey, lastKey = db.lastKey;
+  const int32_t first = search ? search(db, db.firstRecord, true, firstKey) : 0;
+  const int32_t last = first != 0 ? search(db, db.lastRecord, false, lastKey) : 0;
+  if (first == 0 || last == 0) {
+    db.filterActive = false;
+    findEnds(db);
+    return;
+  }
+  db.firstRecord = first;
+  db.firstKey = firstKey;
+  db.lastRecord = last;
+  db.lastKey = lastKey;
+}
+
+WriteResult writeRecord(Database& db, int32_t& record, bool add) {
+  WriteResult result;
+  buildRecordImage(db, db.editValues);
+  const unsigned char* image = db.workspace->recordBuffer();
+  if (add) {
+    record = db.dataFile.insertRecord(image);
+    for (int i = 1; i <= db.indexCount(); ++i) {
+      result.newKey = buildKey(db, db.editValues, record, i);
+      db.indexFile(i).insertEntry(record, result.newKey);
+    }
+    result.orderChanged = true;
+  } else {
+    db.dataFile.writeRecordAt(record, image);
+    for (int i = 1; i <= db.indexCount(); ++i) {
+      const std::string oldKey = buildKey(db, db.currentValues, record, i);
+      result.newKey = buildKey(db, db.editValues, record, i);
+      if (oldKey == result.newKey) continue;
+      db.indexFile(i).removeEntry(record, oldKey);
+      db.indexFile(i).insertEntry(record, result.newKey);
+      if (i == db.currentIndex) result.orderChanged = true;
+    }
+  }
+  if (result.orderChanged) setIndex(db, db.currentIndex);
+  return result;
+}
+
+bool isLiveRecord(Database& db, int32_t record) {
+  if (record < 1 || record >= db.dataFile.recordCount()) return false;
+  loadRecord(db, record);
+  const unsigned char* image = db.workspace->recordBuffer();
+  return image[0] == 0 && image[1] == 0 && image[2] == 0 && image[3] == 0;
+}
+
+bool deleteRecord(Database& db, int32_t record) {
+  if (!isLiveRecord(db, record)) return false;
+  for (int i = 1; i <= db.indexCount(); ++i)
+    db.indexFile(i).removeEntry(record, buildKey(db, db.currentValues, record, i));
+  for (int f = 1; f <= db.fieldCount(); ++f)
+    if (db.field(f).type == 'E') {
+      const int32_t block = extendedBlockOf(db.currentValues[static_cast<size_t>(f - 1)]);
+      if (block != 0) freeExtendedBlock(db, block);
+    }
+  db.dataFile.releaseRecord(record);
+  return true;
+}
+
+bool deleteRecordAndMove(Database& db, int32_t record) {
+  if (!isLiveRecord(db, record)) return false;
+  const int n = db.currentIndex;
+  std::string neighbourKey;
+  int32_t moveTo = 0;
+  if (n >= 1 && n <= db.indexCount()) {
+    const std::string key = buildKey(db, db.currentValues, record, n);
+    const bool isLast = record == db.lastRecord;
+    moveTo = neighbour(db, n, key, !isLast, neighbourKey);
+    if (moveTo == 0 && !isLast) moveTo = neighbour(db, n, key, false, neighbourKey);
+  }
+  if (!deleteRecord(db, record)) return false;
+  if (db.topRecord == record || db.topRecord == 0) {
+    db.topRecord = moveTo;
+    db.topKey = neighbourKey;
+  }
+  if (db.currentRecord == record || db.currentRecord == 0) {
+    db.currentRecord = moveTo;
+    db.currentKey = neighbourKey;
+  }
+  setIndex(db, db.currentIndex);
+  if (db.firstRecord == 0) {
+    db.currentRecord = db.topRecord = 0;
+    db.currentKey.clear();
+    db.topKey.clear();
+  }
+  return true;
+}
+
+bool stepFirst(Database& db) {
+  const bool moved = db.currentRecord != db.firstRecord;
+  db.currentRecord = db.firstRecord;
+  db.currentKey = db.firstKey;
+  return moved;
+}
+
+bool stepLast(Database& db) {
+  const bool moved = db.currentRecord != db.lastRecord;
+  db.currentRecord = db.lastRecord;
+  db.currentKey = db.lastKey;
+  return moved;
+}
+
+namespace {
+
+bool step(Database& db, bool forward) {
+  const int32_t end = forward ? db.lastRecord : db.firstRecord;
+  if (db.currentRecord == 0 || db.currentRecord == end) return false;
+  std::string key;
+  int32_t record = neighbour(db, db.currentIndex, db.currentKey, forward, key);
+  auto& search = db.workspace->filterSearch;
+  // With a filter, records that fail it are passed over up to the end of the order.
+  while (record != 0 && db.filterActive && search) {
+    std::string passingKey = key;
+    if (search(db, record, forward, passingKey) == record) break;
+    if (record == end) return false;
+    record = neighbour(db, db.currentIndex, key, forward, key);
+  }
+  if (record == 0) return false;
+  db.currentRecord = record;
+  db.currentKey = key;
+  return true;
+}
+
+}  // namespace
+
+bool stepNext(Database& db) { return step(db, true); }
+bool stepPrevious(Database& db) { return step(db, false); }
+
+int displayWidthOf(const FieldDef& field) {
+  static constexpr int kDateWidths[] = {10, 7, 11, 8, 18, 15};
+  if (field.type == 'E') return 20;
+  if (field.type == 'D') {
+    const char letter = field.formatLetter();
+    if (letter >= 'A' && letter <= 'F') return kDateWidths[letter - 'A'];
+  }
+  return field.width;
+}
+
+void buildDisplayTables(Database& db) {
+  db.displayWidths.clear();
+  db.pictures.clear();
+  for (const FieldDef& field : db.fields) {
+    db.displayWidths.push_back(displayWidthOf(field));
+    // INTERIM until the value formats are in: buildPicture(format, type, width).
+    db.pictures.emplace_back();
+  }
+}
+
+std::string displayValue(Database& db, const ValueArray& values, int f) {
+  if (f < 1 || f > db.fieldCount() || static_cast<size_t>(f) > values.size()) return {};
+  const FieldDef& field = db.field(f);
+  const FieldValue& value = values[static_cast<size_t>(f - 1)];
+  if (field.type == 'E') {
+    const int32_t block = extendedBlockOf(value);
+    if (block == 0) return std::string(20, ' ');
+    std::string text = readExtendedText(db, block).substr(0, 76);
+    const size_t begin = text.find_first_not_of(' ');
+    const size_t end = text.find_last_not_of(' ');
+    text = begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
+    if (text.size() <= 20) return text + std::string(20 - text.size(), ' ');
+    return text.substr(0, 17) + "...";
+  }
+  if (field.type == 'D') {
+    // INTERIM until the value formats are in: displayDate(value, letter, dateFormatFlag).
+    return value;
+  }
+  return value;
+}
+
+}  // namespace qb

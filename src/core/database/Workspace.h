@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/database/Database.h"
+#include "core/shell/Prompter.h"
+#include "core/storage/PageCache.h"
+
+namespace qb {
+
+// The program-wide state of the engine: the table of open Databases, the active one, the page
+// cache all their index files share, the record buffer every record passes through, and the
+// Prompter through which the engine speaks. The program owns one; a test makes a fresh one.
+class Workspace {
+ public:
+  static constexpr int kSlots = 21;           // slot 0 for a design in progress, 1..20 open
+  static constexpr int kMaxOpen = 20;
+  static constexpr int kPageSlots = 12;
+  static constexpr int kRecordBufferSize = 9127;
+
+  explicit Workspace(Prompter& prompter, int pageSlots = kPageSlots);
+  ~Workspace();
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  Prompter& prompter() { return *m_prompter; }
+  PageCache& pageCache() { return m_pageCache; }
+  unsigned char* recordBuffer() { return m_recordBuffer.data(); }
+
+  // The Database in `slot` (0..20), or null when the slot is empty.
+  Database* database(int slot);
+  std::unique_ptr<Database>& slot(int slot) { return m_databases[static_cast<size_t>(slot)]; }
+
+  // The number of the Database the user works in (0: none).
+  int activeDatabase = 0;
+
+  // Finds, from `start` in the current index's order, the first record (forward) or last
+  // (backward) that passes the Database's filter conditions; 0 when none does. Installed by the
+  // search engine; while none is installed a filter cannot be applied and is switched off.
+  std::function<int32_t(Database&, int32_t start, bool forward, std::string& key)> filterSearch;
+
+ private:
+  Prompter* m_prompter;
+  PageCache m_pageCache;  // declared before the Databases: their index files use it
+  std::vector<unsigned char> m_recordBuffer;
+  std::array<std::unique_ptr<Database>, kSlots> m_databases;
+};
+
+}  // namespace qb

@@ -1,0 +1,112 @@
+#include "core/values/FieldFormats.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/values/ValueText.h"
+
+namespace qb {
+namespace {
+
+struct TypeEntry {
+  char letter;
+  const char* name;
+  std::vector<std::string> formats;  // with the U.S.A. name of the first date format
+};
+
+const std::array<TypeEntry, 5>& typeTable() {
+  static const std::array<TypeEntry, 5> table = {{
+      {kCharacterType, "Character", {"General", "Capitalized"}},
+      {kNumericType, "Numeric", {"General", "Fixed", "Commas", "$ Monetary", std::string(1, kPoundSign) + " Monetary"}},
+      {kDateType,
+       "Date",
+       {"A - Mo-Da-Year", "B - Mo-Year", "C - Da Mon Year", "D - Mon Year", "E - Month Da, Year",
+        "F - Month, Year"}},
+      {kTimeType,
+       "Time",
+       {"A - Hr:Mn:Sc", "B - Hr:Mn", "C - Mn:Sc", "D - Da:Hr", "E - Da:Hr:Mn", "F - Da:Hr:Mn:Sc"}},
+      {kExtendedType, "Extended", {"Extended"}},
+  }};
+  return table;
+}
+
+const TypeEntry* findType(char type) {
+  for (const auto& entry : typeTable())
+    if (entry.letter == type) return &entry;
+  return nullptr;
+}
+
+// The tags of the Numeric formats that carry decimals, by list position 1..4.
+constexpr std::array<std::string_view, 4> kNumericTags = {"Fix.", "Com.", "$Mo.", "\x9cMo."};
+
+// Format letters by list position.
+std::string_view formatLetters(char type) {
+  switch (type) {
+    case kCharacterType: return "GC";
+    case kNumericType: return "GFC$\x9c";
+    case kDateType:
+    case kTimeType: return "ABCDEF";
+    case kExtendedType: return "E";
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::string typeName(char type) {
+  const TypeEntry* entry = findType(type);
+  return entry ? entry->name : std::string();
+}
+
+std::vector<std::string> formatNames(char type, bool usDates) {
+  const TypeEntry* entry = findType(type);
+  if (!entry) return {};
+  auto names = entry->formats;
+  if (type == kDateType && !usDates) names[0] = "A - Da.Mo.Year";
+  return names;
+}
+
+std::string formatText(char type, int formatIndex, int decimals) {
+  const TypeEntry* entry = findType(type);
+  if (!entry || formatIndex < 0 || formatIndex >= static_cast<int>(entry->formats.size())) return {};
+  if (type == kNumericType && formatIndex > 0) {
+    decimals = std::clamp(decimals, 0, 99);
+    std::string text(kNumericTags[static_cast<std::size_t>(formatIndex - 1)]);
+    text += valuetext::padLeft(std::to_string(decimals), 2);
+    return text;
+  }
+  return entry->formats[static_cast<std::size_t>(formatIndex)].substr(0, 6);
+}
+
+int formatIndex(char type, std::string_view formatText) {
+  if (formatText.empty()) return -1;
+  const auto position = formatLetters(type).find(formatText.front());
+  return position == std::string_view::npos ? -1 : static_cast<int>(position);
+}
+
+int formatDecimals(std::string_view formatText) {
+  const auto digits = valuetext::trimmed(valuetext::slice(formatText, 5, 2));
+  if (!valuetext::allDigits(digits)) return 0;
+  return static_cast<int>(valuetext::fieldNumber(digits));
+}
+
+std::string defaultPicture(char type) {
+  switch (type) {
+    case kDateType: return "mm-dd-yyyy";
+    case kNumericType: return std::string(19, '#') + "." + std::string(18, '#');
+    case kTimeType: return "#####:hh:mm:ss";
+    default: return {};
+  }
+}
+
+int defaultWidth(char type) {
+  switch (type) {
+    case kCharacterType: return 76;
+    case kDateType: return 10;
+    case kNumericType: return 39;
+    case kTimeType: return 14;
+    default: return 0;
+  }
+}
+
+}  // namespace qb

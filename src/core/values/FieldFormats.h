@@ -1,0 +1,49 @@
+#pragma once
+
+// The fixed lists of field types and formats: the names the design dialogs show, the format
+// texts a field definition keeps, and the defaults the formula engine uses per type.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qb {
+
+// Field type letters.
+inline constexpr char kCharacterType = 'C';
+inline constexpr char kNumericType = 'N';
+inline constexpr char kDateType = 'D';
+inline constexpr char kTimeType = 'T';
+inline constexpr char kExtendedType = 'E';
+
+// The pound sign as stored (code page 437).
+inline constexpr char kPoundSign = '\x9c';
+
+// "Character", "Numeric", "Date", "Time" or "Extended"; empty for any other letter.
+std::string typeName(char type);
+
+// The format names of a type in list order. `usDates` chooses the name of the first date format
+// ("A - Mo-Da-Year", or "A - Da.Mo.Year" when international). The pound sign is the stored byte
+// 156, like every engine text; the front end converts it for display.
+std::vector<std::string> formatNames(char type, bool usDates);
+
+// The format text a field definition keeps for format number `formatIndex` (0-based list
+// position) of `type`: the first six characters of the (U.S.A.) name, or, for the Numeric formats
+// with decimals, "Fix.", "Com.", "$Mo." or pound sign + "Mo." followed by `decimals` (0..99)
+// right-aligned in two characters. Empty when the type has no such format.
+std::string formatText(char type, int formatIndex, int decimals);
+
+// The list position (0-based) of the format a format text stands for, judged by its first
+// character; -1 when it is none of the type's formats.
+int formatIndex(char type, std::string_view formatText);
+
+// The decimal count written in characters 5-6 of a format text; 0 when absent or not a number.
+int formatDecimals(std::string_view formatText);
+
+// The picture and width the formula engine uses for a value of a type when it has no field of
+// its own to follow: C and E empty and 76 / 0; D "mm-dd-yyyy" and 10; N nineteen "#", ".",
+// eighteen "#" and 39; T "#####:hh:mm:ss" and 14.
+std::string defaultPicture(char type);
+int defaultWidth(char type);
+
+}  // namespace qb
