@@ -5,6 +5,8 @@
 
 #include "core/database/DesignFile.h"
 #include "core/database/Workspace.h"
+#include "core/platform/Bytes.h"
+#include "core/platform/File.h"
 #include "core/platform/FileNames.h"
 #include "core/storage/IndexKey.h"
 
@@ -25,13 +27,41 @@ bool exists(const Database& db, const std::string& stem, const std::string& exte
   return !findExistingFile(db.directory, stem + extension).empty();
 }
 
+// The header record of an existing fixed-record file, read without opening it for writing, so
+// that a file found damaged is left exactly as it was (closing a DataFile writes its header).
+struct FileHeader {
+  int64_t length = 0;
+  int32_t freeCount = 0;
+  int32_t rootPage = 0;
+  uint16_t recordSize = 0;
+};
+
+bool peekHeader(const std::string& path, FileHeader& header) {
+  File file;
+  unsigned char bytes[DataFile::kHeaderBytes];
+  if (!file.open(path)) return false;
+  header.length = file.length();
+  if (header.length < DataFile::kHeaderBytes || !file.readAt(0, bytes, sizeof bytes)) return false;
+  header.freeCount = getI32LE(bytes + DataFile::kFreeCountOffset);
+  header.rootPage = getI32LE(bytes + DataFile::kRootPageOffset);
+  header.recordSize = getU16LE(bytes + DataFile::kRecordSizeOffset);
+  return true;
+}
+
+// A header whole within the file, whose counts the file can hold.
+bool soundHeader(const FileHeader& header, int recordSize) {
+  if (header.length < recordSize) return false;
+  const int64_t records = header.length / recordSize;
+  return header.freeCount >= 0 && header.freeCount < records && header.rootPage >= 0 &&
+         header.rootPage < records;
+}
+
 bool openDataFile(Database& db, CreatedFiles& created) {
   const std::string path = db.filePath(db.name, ".dta");
   if (exists(db, db.name, ".dta")) {
-    if (!db.dataFile.openFile(path, db.recordSize)) return false;
-    // Shorter than its header record, or counts no header could hold: not a data file.
-    const int32_t count = db.dataFile.recordCount();
-    return count >= 1 && db.dataFile.freeCount() >= 0 && db.dataFile.freeCount() < count;
+    FileHeader header;
+    if (!peekHeader(path, header) || !soundHeader(header, db.recordSize)) return false;
+    return db.dataFile.openFile(path, db.recordSize);
   }
   if (!db.dataFile.createFile(path, db.recordSize)) return false;
   created.paths.push_back(path);
@@ -46,12 +76,12 @@ bool openIndexFiles(Database& db, CreatedFiles& created) {
     const std::string& stem = db.index(i).name;
     const std::string path = db.filePath(stem, ".ndx");
     if (exists(db, stem, ".ndx")) {
-      if (!file->openIndexFile(path, keyLength)) return false;
-      DataFile& pages = file->dataFile();
-      if (pages.recordCount() < 1 || pages.storedRecordSize() != pageRecordSize(keyLength)) {
-        db.indexFiles[static_cast<size_t>(i - 1)] = std::move(file);
+      // An index file made for another key length cannot serve this index.
+      FileHeader header;
+      const int pageSize = pageRecordSize(keyLength);
+      if (!peekHeader(path, header) || header.recordSize != pageSize || !soundHeader(header, pageSize))
         return false;
-      }
+      if (!file->openIndexFile(path, keyLength)) return false;
     } else {
       if (!file->createIndexFile(path, keyLength)) return false;
       created.paths.push_back(path);

@@ -65,7 +65,6 @@ void readNextLink(Database& db) {
     db.extendedNext = checkedLink(db.extendedFile, getI32LE(buffer));
   else
     db.extendedNext = db.extendedFile.blockCount();
-  if (db.extendedNext == db.extendedFile.blockCount()) db.extendedNext = 0;
 }
 
 }  // namespace
@@ -123,7 +122,7 @@ void freeExtendedBlock(Database& db, int32_t block) {
   unsigned char* buffer = db.extendedBuffer.data();
   std::memset(buffer, 0, ExtendedFile::kBufferSize);
   putI32LE(buffer, db.extendedHead);
-  db.extendedNext = db.extendedHead == db.extendedFile.blockCount() ? 0 : db.extendedHead;
+  db.extendedNext = db.extendedHead;
   db.extendedHead = block;
   db.extendedFile.writeBlock(block, buffer);
   putI32LE(buffer, block);

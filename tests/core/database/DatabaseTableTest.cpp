@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/database/DatabaseTable.h"
+#include "core/database/DesignFile.h"
+#include "core/storage/IndexCheck.h"
+#include "core/storage/IndexKey.h"
+#include "DatabaseFixture.h"
+
+namespace qb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DatabaseTableTest : public ::testing::Test {
+ protected:
+  DatabaseFixture fx;
+
+  void SetUp() override {
+    ASSERT_TRUE(fx.makeDesign("Cards", {makeField("Name", 'C', "Genera", 10),
+                                        makeField("City", 'C', "Genera", 8),
+                                        makeField("Notes", 'E', "Extend", 4)},
+                              {makeIndex("Byname", {{1, 'A'}}), makeIndex("Bycity", {{2, 'D'}, {1, 'A'}})}));
+  }
+
+  // The (record, key) pairs an index file holds, in key order, read from the closed file.
+  std::vector<std::pair<int32_t, std::string>> entries(const std::string& file, int keyLength) {
+    std::vector<std::pair<int32_t, std::string>> found;
+    const auto report = checkIndexFile(fx.dir.file(file), keyLength, [&](int32_t r, std::string_view k) {
+      found.emplace_back(r, std::string(k));
+    });
+    EXPECT_TRUE(report.sound());
+    return found;
+  }
+};
+
+TEST_F(DatabaseTableTest, OpeningCreatesMissingFilesAndAnEmptyOrder) {
+  Database* db = fx.open("Cards");
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(fx.ws.activeDatabase, 1);
+  EXPECT_EQ(db->recordSize, 4 + 10 + 8 + 4);
+  EXPECT_EQ(db->keyLengths[0], 14);
+  EXPECT_EQ(db->keyLengths[1], 22);
+  EXPECT_EQ(db->firstRecord, 0);
+  EXPECT_EQ(db->lastRecord, 0);
+  EXPECT_EQ(db->currentRecord, 0);
+  EXPECT_EQ(db->displayWidths, (std::vector<int>{10, 8, 20}));
+  for (const char* f : {"cards.dta", "byname.ndx", "bycity.ndx", "cards.ext"})
+    EXPECT_TRUE(fs::exists(fx.dir.path() / f)) << f;
+  EXPECT_EQ(fs::file_size(fx.dir.path() / "cards.ext"), 1268u);
+  closeDatabase(fx.ws, 1);
+  EXPECT_EQ(fx.ws.activeDatabase, 0);
+  EXPECT_EQ(readAllBytes(fx.dir.path() / "cards.dta").size(), 26u);
+}
+
+TEST_F(DatabaseTableTest, AddRewriteAndDeleteKeepEveryIndexInStep) {
+  Database* db = fx.open("Cards");
+  ASSERT_NE(db, nullptr);
+  const int32_t smith = fx.add(*db, {"smith", "Paris"});
+  const int32_t adams = fx.add(*db, {"Adams", "Rome"});
+  const int32_t jones = fx.add(*db, {"Jones", "Paris"});
+  EXPECT_EQ((std::vector<int32_t>{smith, adams, jones}), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(DatabaseFixture::order(*db), (std::vector<int32_t>{adams, jones, smith}));
+  setIndex(*db, 2);
+  EXPECT_EQ(DatabaseFixture::order(*db), (std::vector<int32_t>{adams, jones, smith}));  // Rome first
+
+  // Rewrite Jones to Berlin: the current index (Bycity) changes its order.
+  loadRecord(*db, jones);
+  db->editValues = db->currentValues;
+  db->editValues[1] = "Berlin  ";
+  int32_t r = jones;
+  WriteResult w = writeRecord(*db, r, false);
+  EXPECT_TRUE(w.orderChanged);
+  EXPECT_EQ(DatabaseFixture::order(*db), (std::vector<int32_t>{adams, smith, jones}));
+
+  // A rewrite changing only a key of another index does not reorder the current one.
+  setIndex(*db, 1);
+  loadRecord(*db, smith);
+  db->editValues = db->currentValues;
+  db->editValues[1] = "Athens  ";
+  r = smith;
+  EXPECT_FALSE(writeRecord(*db, r, false).orderChanged);
+
+  // Deleting frees the record for the next add.
+  db->currentRecord = adams;
+  db->currentKey = buildKey(*db, db->currentValues, adams, 1);
+  loadRecord(*db, adams);
+  db->currentKey = buildKey(*db, db->currentValues, adams, 1);
+  ASSERT_TRUE(deleteRecordAndMove(*db, adams));
+  EXPECT_EQ(db->currentRecord, jones);
+  EXPECT_FALSE(deleteRecord(*db, adams));  // no longer in use
+  EXPECT_EQ(fx.add(*db, {"Brown", "Oslo"}), adams);
+  EXPECT_EQ(db->dataFile.liveRecordCount(), 3);
+  closeDatabase(fx.ws, 1);
+
+  // The files hold exactly the keys of the live records.
+  const auto byName = entries("byname.ndx", 14);
+  ASSERT_EQ(byName.size(), 3u);
+  EXPECT_EQ(byName[0].first, adams);  // BROWN
+  EXPECT_EQ(byName[0].second, std::string("BROWN     \0\0\0\2", 14));
+  EXPECT_EQ(byName[1].first, jones);
+  EXPECT_EQ(byName[2].first, smith);
+  const auto byCity = entries("bycity.ndx", 22);
+  ASSERT_EQ(byCity.size(), 3u);
+  EXPECT_EQ(byCity[0].first, adams);  // OSLO descending comes first
+  EXPECT_EQ(byCity[1].first, jones);  // BERLIN
+  EXPECT_EQ(byCity[2].first, smith);  // ATHENS
+}
+
+TEST_F(DatabaseTableTest, StepsStopAtTheEndsAndDeletingTheOnlyRecordEmptiesTheOrder) {
+  Database* db = fx.open("Cards");
+  ASSERT_NE(db, nullptr);
+  const int32_t only = fx.add(*db, {"Solo", "X"});
+  stepFirst(*db);
+  EXPECT_EQ(db->currentRecord, only);
+  EXPECT_FALSE(stepNext(*db));
+  EXPECT_FALSE(stepPrevious(*db));
+  ASSERT_TRUE(deleteRecordAndMove(*db, only));
+  EXPECT_EQ(db->currentRecord, 0);
+  EXPECT_EQ(db->firstRecord, 0);
+  EXPECT_EQ(db->dataFile.liveRecordCount(), 0);
+}
+
+TEST_F(DatabaseTableTest, MissingIndexFilesAreRecreatedEmpty) {
+  Database* db = fx.open("Cards");
+  ASSERT_NE(db, nullptr);
+  fx.add(*db, {"A", "B"});
+  closeDatabase(fx.ws, 1);
+  fs::remove(fx.dir.path() / "bycity.ndx");
+  db = fx.open("Cards");
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(db->firstRecord, 1);
+  setIndex(*db, 2);
+  EXPECT_EQ(db->firstRecord, 0);
+  EXPECT_TRUE(fs::exists(fx.dir.path() / "bycity.ndx"));
+}
+
+TEST_F(DatabaseTableTest, FailedOpensLeaveNoTrace) {
+  const auto before = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fx.dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  // An index file of another key length, found among otherwise missing files.
+  writeAllBytes(fx.dir.path() / "bycity.ndx", std::vector<unsigned char>(400, 0));
+  std::vector<unsigned char> wrong(291, 0);
+  wrong[12] = 291 & 0xFF;
+  wrong[13] = 291 >> 8;
+  wrong[0] = wrong[1] = wrong[2] = wrong[3] = 0xFF;
+  writeAllBytes(fx.dir.path() / "bycity.ndx", wrong);
+  const auto files = before();
+  EXPECT_EQ(fx.open("Cards"), nullptr);
+  EXPECT_EQ(before(), files);
+  EXPECT_EQ(readAllBytes(fx.dir.path() / "bycity.ndx"), wrong);
+  EXPECT_EQ(fx.ws.activeDatabase, 0);
+  EXPECT_EQ(fx.ws.database(1), nullptr);
+  ASSERT_EQ(fx.prompter.messages.size(), 1u);
+  EXPECT_EQ(fx.prompter.messages[0], "Error: Unable to open this Database.");
+  fs::remove(fx.dir.path() / "bycity.ndx");
+
+  // A data file shorter than its header.
+  writeAllBytes(fx.dir.path() / "cards.dta", {1, 2, 3});
+  EXPECT_EQ(fx.open("Cards"), nullptr);
+  EXPECT_EQ(readAllBytes(fx.dir.path() / "cards.dta"), (std::vector<unsigned char>{1, 2, 3}));
+  EXPECT_FALSE(fs::exists(fx.dir.path() / "byname.ndx"));
+  fs::remove(fx.dir.path() / "cards.dta");
+
+  // A missing design.
+  EXPECT_EQ(fx.open("Nothing"), nullptr);
+  EXPECT_EQ(fx.prompter.messages.size(), 3u);
+}
+
+TEST_F(DatabaseTableTest, TheTwentyFirstDatabaseIsRefusedAndClosingActivatesTheHighestSlot) {
+  for (int i = 1; i <= 20; ++i) ASSERT_NE(fx.open("Cards"), nullptr) << i;
+  EXPECT_EQ(fx.ws.activeDatabase, 20);
+  EXPECT_EQ(fx.open("Cards"), nullptr);
+  EXPECT_EQ(fx.prompter.messages, std::vector<std::string>{"Error: Unable to open this Database."});
+  for (int s = 1; s <= 20; ++s)
+    if (s != 2 && s != 5 && s != 7) closeDatabase(fx.ws, s);
+  closeDatabase(fx.ws, 7);
+  EXPECT_EQ(fx.ws.activeDatabase, 5);
+  ASSERT_NE(fx.open("Cards"), nullptr);
+  EXPECT_EQ(fx.ws.activeDatabase, 1);
+}
+
+TEST_F(DatabaseTableTest, ExtendedBlocksAreStoredFreedAndReused) {
+  Database* db = fx.open("Cards");
+  ASSERT_NE(db, nullptr);
+  const int32_t r = fx.add(*db, {"A", "B"});
+  db->editValues[2] = extendedValueOf(0);
+  storeExtendedText(*db, 3, r, std::string(1259, 'x') + " \r\n");
+  EXPECT_EQ(extendedBlockOf(db->editValues[2]), 1);
+  EXPECT_EQ(db->extendedHead, 2);
+  loadRecord(*db, r);
+  EXPECT_EQ(extendedBlockOf(db->currentValues[2]), 1);
+  EXPECT_EQ(displayValue(*db, db->currentValues, 3), std::string(17, 'x') + "...");
+
+  auto ext = readAllBytes(fx.dir.path() / "cards.ext");
+  ASSERT_EQ(ext.size(), 2u * 1268);
+  EXPECT_EQ(ext[0], 2);
+  EXPECT_EQ(ext[1268 + 4] | ext[1268 + 5] << 8, 1264);
+  EXPECT_EQ(ext[1268 + 6] | ext[1268 + 7] << 8, 1259);
+  EXPECT_EQ(ext[1268 + 8], 'x');
+  EXPECT_EQ(ext[1268 + 1266], 'x');
+  EXPECT_EQ(ext[1268 + 1267], 0);
+
+  // Blanks and line breaks only: stored as empty, the block freed and reused next.
+  storeExtendedText(*db, 3, r, "  \r\n\t ");
+  EXPECT_EQ(extendedBlockOf(db->editValues[2]), 0);
+  EXPECT_EQ(db->extendedHead, 1);
+  EXPECT_EQ(displayValue(*db, db->editValues, 3), std::string(20, ' '));
+  storeExtendedText(*db, 3, r, "  short text");
+  EXPECT_EQ(extendedBlockOf(db->editValues[2]), 1);
+  loadRecord(*db, r);
+  EXPECT_EQ(displayValue(*db, db->currentValues, 3), "short text          ");
+
+  // Freeing 3 then 5 and allocating twice gives 5, then 3.
+  for (int i = 0; i < 5; ++i) allocateExtendedBlock(*db);
+  EXPECT_EQ(db->extendedFile.blockCount(), 7);
+  freeExtendedBlock(*db, 3);
+  freeExtendedBlock(*db, 5);
+  EXPECT_EQ(allocateExtendedBlock(*db), 5);
+  EXPECT_EQ(allocateExtendedBlock(*db), 3);
+  EXPECT_EQ(allocateExtendedBlock(*db), 7);
+
+  // Deleting the record frees its block.
+  ASSERT_TRUE(deleteRecord(*db, r));
+  EXPECT_EQ(db->extendedHead, 1);
+  closeDatabase(fx.ws, 1);
+  db = fx.open("Cards");
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(db->extendedHead, 1);
+  EXPECT_EQ(db->extendedNext, 8);
+}
+
+}  // namespace
+}  // namespace qb::test
