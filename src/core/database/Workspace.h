@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/database/Database.h"
+#include "core/database/Links.h"
 #include "core/shell/Prompter.h"
 #include "core/storage/PageCache.h"
 
@@ -38,6 +39,9 @@ class Workspace {
 
   // The number of the Database the user works in (0: none).
   int activeDatabase = 0;
+
+  // Where link following stands (Links.h).
+  LinkState linkState;
 
   // Finds, from `start` in the current index's order, the first record (forward) or last
   // (backward) that passes the Database's filter conditions; 0 when none does. Installed by the
