@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/database/Database.h"
 #include "core/database/Workspace.h"
@@ -194,8 +195,14 @@ std::string evaluateDefault(Evaluation& e, std::string_view formula, char t, lon
   return evaluate(e, formula, t, defaultPicture(t), defaultWidth(t), value);
 }
 
+// The value of the formula text when the text is wholly one result the evaluator rendered (a
+// function call or a group that was all of the formula). Such a text is in the default picture
+// of its type; read back under another Time picture it would mean something else, and a
+// Numeric one too wide for the default picture would read back as 0.
+using WholeValue = std::optional<long double>;
+
 // Step 1: the leftmost function call is replaced by its result until none is left.
-bool replaceFunctionCalls(Evaluation& e, std::string& f, char t, long double& value) {
+bool replaceFunctionCalls(Evaluation& e, std::string& f, char t, long double& value, WholeValue& whole) {
   while (const std::size_t k = ft::find(f, ft::kFunctionMark)) {
     if (!e.step()) return false;
     const std::string_view r = std::string_view(f).substr(k - 1);
@@ -229,6 +236,7 @@ bool replaceFunctionCalls(Evaluation& e, std::string& f, char t, long double& va
     const std::string result =
         applyFunction(n, t, defaultPicture(t), defaultWidth(t), texts, values, value, e.db, e.env);
     const std::string tail(ft::after(r, c));
+    whole = k == 1 && tail.empty() ? WholeValue(value) : std::nullopt;
     f = f.substr(0, k - 1) + std::string(valuetext::trimmed(result)) + tail;
     if (f.size() > kMaxWorkText) return false;
   }
@@ -236,7 +244,7 @@ bool replaceFunctionCalls(Evaluation& e, std::string& f, char t, long double& va
 }
 
 // Step 2: each parenthesised group, leftmost first, is replaced by its value's text.
-bool replaceGroups(Evaluation& e, std::string& f, char t) {
+bool replaceGroups(Evaluation& e, std::string& f, char t, WholeValue& whole) {
   while (true) {
     if (!e.step()) return false;
     const auto [o, c] = matchingParenthesis(f);
@@ -244,6 +252,7 @@ bool replaceGroups(Evaluation& e, std::string& f, char t) {
     if (o == 0 || c == 0) return false;
     long double inner = 0;
     const std::string text = evaluateDefault(e, ft::range(f, o + 1, c - 1), t, inner);
+    whole = o == 1 && c == f.size() ? WholeValue(inner) : std::nullopt;
     f = f.substr(0, o - 1) + std::string(valuetext::trimmed(text)) + std::string(ft::after(f, c));
     if (f.size() > kMaxWorkText) return false;
   }
@@ -334,9 +343,12 @@ bool replaceReferences(Evaluation& e, std::string& f, char t, std::string_view p
         const std::string text = readExtendedText(*source, block);
         v = std::string(valuetext::trimmed(std::string_view(text).substr(0, kMaxExtendedText)));
       }
-    } else if (t != kCharacterType && t != def.type) {
+    } else {
       const std::string fieldPicture = index < source->pictures.size() ? source->pictures[index] : std::string();
-      v = formatValue(parseValue(v, def.type, fieldPicture), t, picture, width);
+      // A Time field is read in its own picture: another Time picture puts the units elsewhere.
+      const bool otherTimePicture = t == kTimeType && def.type == kTimeType && fieldPicture != picture;
+      if ((t != kCharacterType && t != def.type) || otherTimePicture)
+        v = formatValue(parseValue(v, def.type, fieldPicture), t, picture, width);
     }
     f = f.substr(0, p - 1) + v + std::string(ft::after(f, q));
     if (f.size() > kMaxWorkText) return false;
@@ -353,7 +365,16 @@ std::string evaluate(Evaluation& e, std::string_view formula, char t, std::strin
   };
   std::string f(valuetext::trimmed(formula));
   if (f.empty() || !e.step()) return failure();
-  if (!replaceFunctionCalls(e, f, t, value) || !replaceGroups(e, f, t)) return failure();
+  WholeValue whole;
+  if (!replaceFunctionCalls(e, f, t, value, whole) || !replaceGroups(e, f, t, whole)) return failure();
+  if (whole && (t == kNumericType || t == kTimeType)) {
+    // Nothing is left to split or replace: the text is one rendered number or duration (whose
+    // overflow asterisks must not be taken for operators).
+    if (e.runaway) return failure();
+    value = *whole;
+    const std::string text = formatValue(value, t, picture, width);
+    return t == kNumericType ? text : padLeftOrCut(text, width);
+  }
   if (applyOperators(e, f, t, picture, width, value)) return e.runaway ? failure() : f;
   if (!replaceReferences(e, f, t, picture, width)) return failure();
   if (e.runaway) return failure();
