@@ -16,7 +16,7 @@ constexpr std::array<std::string_view, 7> kDayNames = {"Tuesday", "Wednesday", "
                                                        "Saturday", "Sunday", "Monday"};
 
 // The first day number of the Gregorian calendar (15 October 1582 at noon).
-constexpr long double kGregorianStart = 2299161;
+constexpr long long kGregorianStart = 2299161;
 
 }  // namespace
 
@@ -50,22 +50,25 @@ long double dateToDayNumber(std::string_view storedDate) {
 
 std::optional<CalendarDate> dayNumberToDate(long double dayNumber) {
   if (!std::isfinite(dayNumber) || std::fabs(dayNumber) > 1e15L) return std::nullopt;
-  long double z = std::trunc(dayNumber + 0.5L);
-  const long double f = dayNumber + 0.5L - z;
-  if (f >= 0.9998L) z += 1;
-  long double a = z;
+  const long double shifted = dayNumber + 0.5L;
+  long long z = static_cast<long long>(std::trunc(shifted));
+  if (shifted - static_cast<long double>(z) >= 0.9998L) z += 1;
+  // The classic conversion with its decimal constants written as exact fractions
+  // (36524.25 = 146097/4, 365.25 = 1461/4, 30.6001 = 306001/10000); integer division truncates
+  // toward zero like the real-number formula, without its rounding on the way.
+  long long a = z;
   if (z >= kGregorianStart) {
-    const long double alpha = std::trunc((z - 1867216.25L) / 36524.25L);
-    a = z + 1 + alpha - std::trunc(alpha / 4);
+    const long long alpha = (4 * z - 7468865) / 146097;  // trunc((z - 1867216.25) / 36524.25)
+    a = z + 1 + alpha - alpha / 4;
   }
-  const long double b = a + 1524;
-  const long double c = std::trunc((b - 122.1L) / 365.25L);
-  const long double d = std::trunc(365.25L * c);
-  const long double e = std::trunc((b - d) / 30.6001L);
+  const long long b = a + 1524;
+  const long long c = (20 * b - 2442) / 7305;  // trunc((b - 122.1) / 365.25)
+  const long long d = (1461 * c) / 4;          // trunc(365.25 * c)
+  const long long e = ((b - d) * 10000) / 306001;
   CalendarDate date;
-  date.day = static_cast<int>(b - d - std::trunc(30.6001L * e));
-  date.month = static_cast<int>(e < 13.5L ? e - 1 : e - 13);
-  date.year = static_cast<long long>(date.month > 2 ? c - 4716 : c - 4715);
+  date.day = static_cast<int>(b - d - (306001 * e) / 10000);
+  date.month = static_cast<int>(e < 14 ? e - 1 : e - 13);
+  date.year = date.month > 2 ? c - 4716 : c - 4715;
   return date;
 }
 

@@ -16,16 +16,16 @@ struct TypeEntry {
 
 const std::array<TypeEntry, 5>& typeTable() {
   static const std::array<TypeEntry, 5> table = {{
-      {kCharacterType, "Character", {"General", "Capitalized"}},
-      {kNumericType, "Numeric", {"General", "Fixed", "Commas", "$ Monetary", std::string(1, kPoundSign) + " Monetary"}},
-      {kDateType,
+      {valuetype::kCharacter, "Character", {"General", "Capitalized"}},
+      {valuetype::kNumeric, "Numeric", {"General", "Fixed", "Commas", "$ Monetary", std::string(1, valuetype::kPoundSign) + " Monetary"}},
+      {valuetype::kDate,
        "Date",
        {"A - Mo-Da-Year", "B - Mo-Year", "C - Da Mon Year", "D - Mon Year", "E - Month Da, Year",
         "F - Month, Year"}},
-      {kTimeType,
+      {valuetype::kTime,
        "Time",
        {"A - Hr:Mn:Sc", "B - Hr:Mn", "C - Mn:Sc", "D - Da:Hr", "E - Da:Hr:Mn", "F - Da:Hr:Mn:Sc"}},
-      {kExtendedType, "Extended", {"Extended"}},
+      {valuetype::kExtended, "Extended", {"Extended"}},
   }};
   return table;
 }
@@ -42,11 +42,11 @@ constexpr std::array<std::string_view, 4> kNumericTags = {"Fix.", "Com.", "$Mo."
 // Format letters by list position.
 std::string_view formatLetters(char type) {
   switch (type) {
-    case kCharacterType: return "GC";
-    case kNumericType: return "GFC$\x9c";
-    case kDateType:
-    case kTimeType: return "ABCDEF";
-    case kExtendedType: return "E";
+    case valuetype::kCharacter: return "GC";
+    case valuetype::kNumeric: return "GFC$\x9c";
+    case valuetype::kDate:
+    case valuetype::kTime: return "ABCDEF";
+    case valuetype::kExtended: return "E";
     default: return {};
   }
 }
@@ -62,14 +62,14 @@ std::vector<std::string> formatNames(char type, bool usDates) {
   const TypeEntry* entry = findType(type);
   if (!entry) return {};
   auto names = entry->formats;
-  if (type == kDateType && !usDates) names[0] = "A - Da.Mo.Year";
+  if (type == valuetype::kDate && !usDates) names[0] = "A - Da.Mo.Year";
   return names;
 }
 
 std::string formatText(char type, int formatIndex, int decimals) {
   const TypeEntry* entry = findType(type);
   if (!entry || formatIndex < 0 || formatIndex >= static_cast<int>(entry->formats.size())) return {};
-  if (type == kNumericType && formatIndex > 0) {
+  if (type == valuetype::kNumeric && formatIndex > 0) {
     decimals = std::clamp(decimals, 0, 99);
     std::string text(kNumericTags[static_cast<std::size_t>(formatIndex - 1)]);
     text += valuetext::padLeft(std::to_string(decimals), 2);
@@ -92,19 +92,19 @@ int formatDecimals(std::string_view formatText) {
 
 std::string defaultPicture(char type) {
   switch (type) {
-    case kDateType: return "mm-dd-yyyy";
-    case kNumericType: return std::string(19, '#') + "." + std::string(18, '#');
-    case kTimeType: return "#####:hh:mm:ss";
+    case valuetype::kDate: return "mm-dd-yyyy";
+    case valuetype::kNumeric: return std::string(19, '#') + "." + std::string(18, '#');
+    case valuetype::kTime: return "#####:hh:mm:ss";
     default: return {};
   }
 }
 
 int defaultWidth(char type) {
   switch (type) {
-    case kCharacterType: return 76;
-    case kDateType: return 10;
-    case kNumericType: return 39;
-    case kTimeType: return 14;
+    case valuetype::kCharacter: return 76;
+    case valuetype::kDate: return 10;
+    case valuetype::kNumeric: return 39;
+    case valuetype::kTime: return 14;
     default: return 0;
   }
 }

@@ -9,15 +9,19 @@
 
 namespace qb {
 
-// Field type letters.
-inline constexpr char kCharacterType = 'C';
-inline constexpr char kNumericType = 'N';
-inline constexpr char kDateType = 'D';
-inline constexpr char kTimeType = 'T';
-inline constexpr char kExtendedType = 'E';
+namespace valuetype {
 
-// The pound sign as stored (code page 437).
+// Field type letters.
+inline constexpr char kCharacter = 'C';
+inline constexpr char kNumeric = 'N';
+inline constexpr char kDate = 'D';
+inline constexpr char kTime = 'T';
+inline constexpr char kExtended = 'E';
+
+// The pound sign as stored (code page 437), first character of the pound Monetary format.
 inline constexpr char kPoundSign = '\x9c';
+
+}  // namespace valuetype
 
 // "Character", "Numeric", "Date", "Time" or "Extended"; empty for any other letter.
 std::string typeName(char type);

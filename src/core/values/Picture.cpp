@@ -42,9 +42,9 @@ std::string timePicture(char letter, int width) {
 
 std::string buildPicture(std::string_view formatText, char type, int width) {
   switch (type) {
-    case kNumericType: return numericPicture(formatText, width);
-    case kDateType: return "##-##-####";
-    case kTimeType: return timePicture(formatText.empty() ? '\0' : formatText.front(), width);
+    case valuetype::kNumeric: return numericPicture(formatText, width);
+    case valuetype::kDate: return "##-##-####";
+    case valuetype::kTime: return timePicture(formatText.empty() ? '\0' : formatText.front(), width);
     default: return {};
   }
 }

@@ -31,7 +31,7 @@ std::string timeReentryPrompt(char formatLetter, int width) {
 bool normaliseWithReentry(Prompter& prompter, std::string& entry, char type, std::string_view formatText,
                           std::string_view picture, int width, bool databaseUsDates, bool settingsUsDates) {
   while (!normaliseEntry(entry, type, formatText, picture, width, databaseUsDates)) {
-    const bool isDate = type == kDateType;
+    const bool isDate = type == valuetype::kDate;
     const std::string caption(isDate ? kInvalidDateCaption : kInvalidTimeCaption);
     const std::string prompt = isDate ? dateReentryPrompt(settingsUsDates)
                                       : timeReentryPrompt(formatText.empty() ? 'A' : formatText.front(), width);

@@ -75,6 +75,9 @@ bool normaliseTime(std::string& entry, std::string_view picture, int width) {
     if (text[colon - 1] == ' ') text[colon - 1] = '0';
   }
   if (!isValidTime(text, picture)) return false;
+  // A negative duration is written the one way formatValue writes it ("-0:00" is plain zero,
+  // "-007" is "-7"), so that equal values have equal stored texts and index keys.
+  if (colon != std::string::npos && text.find('-') < colon) text = formatDuration(parseDuration(text, picture), picture);
   entry = text;
   return true;
 }
@@ -85,16 +88,16 @@ bool normaliseEntry(std::string& entry, char type, std::string_view formatText, 
                     int width, bool usDates) {
   if (valuetext::trimmed(entry).empty()) return true;
   switch (type) {
-    case kCharacterType:
+    case valuetype::kCharacter:
       if (!formatText.empty() && formatText.front() == 'C')
         for (char& c : entry)
           if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       return true;
-    case kNumericType:
-      entry = formatValue(parseValue(entry, kNumericType, picture), kNumericType, picture, width);
+    case valuetype::kNumeric:
+      entry = formatValue(parseValue(entry, valuetype::kNumeric, picture), valuetype::kNumeric, picture, width);
       return true;
-    case kDateType: return normaliseDate(entry, usDates);
-    case kTimeType: return normaliseTime(entry, picture, width);
+    case valuetype::kDate: return normaliseDate(entry, usDates);
+    case valuetype::kTime: return normaliseTime(entry, picture, width);
     default: return true;
   }
 }

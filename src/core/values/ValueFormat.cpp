@@ -29,19 +29,19 @@ std::string generalNumber(long double x, int width) {
 
 std::string formatValue(long double x, char type, std::string_view picture, int width) {
   switch (type) {
-    case kNumericType:
+    case valuetype::kNumeric:
       if (picture.empty()) return generalNumber(x, width);
       return applyPicture(formatNumber(x, pictureNumberWidth(picture), pictureDecimals(picture)), picture, true);
-    case kDateType: return dayNumberToText(x);
-    case kTimeType: return formatDuration(x, picture);
+    case valuetype::kDate: return dayNumberToText(x);
+    case valuetype::kTime: return formatDuration(x, picture);
     default: return {};
   }
 }
 
 long double parseValue(std::string_view text, char type, std::string_view picture) {
   switch (type) {
-    case kDateType: return dateToDayNumber(text);
-    case kTimeType: return parseDuration(text, picture);
+    case valuetype::kDate: return dateToDayNumber(text);
+    case valuetype::kTime: return parseDuration(text, picture);
     default: return textToNumber(text);
   }
 }

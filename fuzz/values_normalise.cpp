@@ -1,0 +1,127 @@
+// Feeds arbitrary text to the entry and value rules of every field type and checks what every
+// caller relies on: nothing crashes, accepted dates and times are in stored form and read back
+// to themselves, Numeric entries fill their picture, numbers read from any text are finite.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/values/DateText.h"
+#include "core/values/DayNumber.h"
+#include "core/values/FieldFormats.h"
+#include "core/values/NumberText.h"
+#include "core/values/Picture.h"
+#include "core/values/TimeText.h"
+#include "core/values/ValueEntry.h"
+#include "core/values/ValueFormat.h"
+
+using namespace qb;
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Random bytes seldom look like a date or a time, so the input chooses one of three shapes:
+// raw bytes, bytes mapped onto the characters entries are made of, or groups of digits joined
+// by one separator, as many groups as the type expects ("7/4/90", "1.30.00", "??-15-1990").
+constexpr std::string_view kEntryAlphabet = "0123456789-/.:? $,\x9c-0123456789";
+
+std::string entryText(const uint8_t* data, std::size_t size, int shape, std::size_t expectedGroups) {
+  std::string text;
+  if (shape == 0) {
+    text.assign(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 255));
+  } else if (shape == 1) {
+    for (std::size_t i = 0; i < size && i < 16; ++i) text.push_back(kEntryAlphabet[data[i] % kEntryAlphabet.size()]);
+  } else if (size > 0) {
+    const char separator = std::string_view("-/.:")[data[0] % 4];
+    // Now and then one group more or less than expected.
+    const std::size_t groups = data[0] < 224 ? expectedGroups : 1 + data[0] % 4;
+    std::size_t at = 1;
+    for (std::size_t g = 0; g < groups && at < size; ++g) {
+      if (g > 0) text.push_back(separator);
+      const uint8_t choice = data[at++];
+      const std::size_t digits = g == 0 ? 1 + choice % 5 : choice < 230 ? 2 : 1 + choice % 4;
+      for (std::size_t d = 0; d < digits && at < size; ++d, ++at)
+        text.push_back(data[at] < 8 ? '?' : static_cast<char>('0' + data[at] % 10));
+    }
+  }
+  return text;
+}
+
+bool inReformGap(std::string_view date) {
+  // 5-15 October 1582 are read by the Julian rule and show as their Gregorian day.
+  return date.substr(0, 3) == "10-" && date.substr(6) == "1582" && date.substr(3, 2) >= "05" &&
+         date.substr(3, 2) <= "15";
+}
+
+void checkDate(const std::string& entry) {
+  require(entry.size() == 10 || entry.find_first_not_of(' ') == std::string::npos);
+  require(isValidDate(entry));
+  for (char letter : std::string_view("ABCDEF")) {
+    (void)displayDate(entry, letter, true);
+    (void)displayDate(entry, letter, false);
+  }
+  const long double day = parseValue(entry, valuetype::kDate, "##-##-####");
+  require(std::isfinite(day));
+  if (entry.find('?') == std::string::npos && entry[0] != ' ' && !inReformGap(entry))
+    require(formatValue(day, valuetype::kDate, "##-##-####", 10) == entry);
+  (void)moveToMonthStart(entry);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const char type = std::string_view("CNDTE")[data[0] % 5];
+  const auto formats = formatNames(type, true);
+  const int format = data[1] % static_cast<int>(formats.size());
+  const int decimals = (data[1] >> 3) % 19;
+  // Mostly the widths a design allows for the type, sometimes any width at all.
+  const int typicalWidth = type == valuetype::kTime ? 4 + data[2] % 11 : type == valuetype::kNumeric ? 1 + data[2] % 26 : 10;
+  const int width = data[2] & 0x80 ? 1 + data[2] % 76 : typicalWidth;
+  const bool usDates = data[0] & 0x20;
+  const std::string formatCode = formatText(type, format, decimals);
+  const std::string picture = buildPicture(formatCode, type, width);
+  const auto groups = type == valuetype::kDate ? 3 : 1 + static_cast<std::size_t>(std::count(picture.begin(), picture.end(), ':'));
+  const std::string text = entryText(data + 3, size - 3, data[0] / 64 % 3, groups);
+
+  // Readers of any text.
+  require(std::isfinite(textToNumber(text)));
+  for (char t : std::string_view("CNDTE")) {
+    const long double value = parseValue(text, t, t == type ? std::string_view(picture) : defaultPicture(t));
+    require(std::isfinite(value));
+    (void)formatValue(value, t, defaultPicture(t), defaultWidth(t));
+  }
+  (void)isValidDate(text);
+  (void)isValidTime(text, picture);
+  (void)moveToMonthStart(text);
+  (void)displayDate(text, static_cast<char>('A' + data[1] % 6), usDates);
+  require(applyPicture(text, picture, data[1] & 1).size() == picture.size());
+  (void)applyPicture(picture, text, true);
+  (void)formatValue(textToNumber(text), valuetype::kTime, text, width);
+
+  // The entry gate.
+  std::string entry = text;
+  const bool accepted = normaliseEntry(entry, type, formatCode, picture, width, usDates);
+  if (!accepted) {
+    require(type == valuetype::kDate || type == valuetype::kTime);
+    require(entry == text);
+    return 0;
+  }
+  const bool blank = entry.find_first_not_of(" \t\r\n", 0) == std::string::npos &&
+                     entry.find('\0') == std::string::npos;
+  if (type == valuetype::kNumeric && !blank)
+    require(entry.size() == (picture.empty() ? static_cast<std::size_t>(width) : picture.size()));
+  if (type == valuetype::kDate && !blank) checkDate(entry);
+  if (type == valuetype::kTime && !blank) {
+    require(entry.size() == static_cast<std::size_t>(width));
+    require(isValidTime(entry, picture));
+    require(formatValue(parseValue(entry, valuetype::kTime, picture), valuetype::kTime, picture, width) == entry);
+  }
+  return 0;
+}

@@ -1,0 +1,83 @@
+#include "core/values/Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qb {
+namespace {
+
+TEST(BuildPicture, FollowsFormatTypeAndWidth) {
+  const struct {
+    std::string format;
+    char type;
+    int width;
+    std::string expected;
+  } cases[] = {
+      {"$Mo. 2", 'N', 10, "$##,###.##"},
+      {"\x9cMo. 2", 'N', 10, "\x9c##,###.##"},
+      {"Com. 2", 'N', 10, "###,###.##"},
+      {"Fix. 2", 'N', 8, "#####.##"},
+      {"Com. 0", 'N', 9, "#,###,###"},  // 0 decimals: no point
+      {"Com. 0", 'N', 7, "###,###"},
+      {"Com. 0", 'N', 4, ",###"},
+      {"$Mo. 0", 'N', 4, "$###"},  // the currency sign takes the first position
+      {"Fix. 0", 'N', 5, "#####"},
+      {"Fix. 3", 'N', 4, ".###"},
+      {"Com.18", 'N', 24, "#,###." + std::string(18, '#')},
+      {"Genera", 'N', 10, ""},
+      {"", 'N', 10, ""},
+      {"A - Mo", 'D', 10, "##-##-####"},
+      {"A - Hr", 'T', 9, "###:mm:ss"},
+      {"B - Hr", 'T', 8, "#####:mm"},
+      {"C - Mn", 'T', 4, "#:ss"},
+      {"D - Da", 'T', 6, "###:hh"},
+      {"E - Da", 'T', 11, "#####:hh:mm"},
+      {"F - Da", 'T', 14, "#####:hh:mm:ss"},
+      {"Capita", 'C', 20, ""},
+      {"Extend", 'E', 4, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format + " " + c.type + " " + std::to_string(c.width));
+    EXPECT_EQ(buildPicture(c.format, c.type, c.width), c.expected);
+  }
+}
+
+TEST(ApplyPicture, LaysNumberTextIntoSlots) {
+  const struct {
+    std::string number;
+    std::string picture;
+    bool removePoint;
+    std::string expected;
+  } cases[] = {
+      {" 1234.50", "$##,###.##", true, "$ 1,234.50"},
+      {"  -34.50", "$##,###.##", true, "$   -34.50"},
+      // Too large: the separator between asterisks becomes a blank.
+      {"********", "$##,###.##", true, "$** ***.**"},
+      {" -1234.50", "###,###.##", true, " -1,234.50"},
+      {"1234567", "#,###,###", true, "1,234,567"},
+      {"     12", "#,###,###", true, "       12"},
+      {"  5", ",###", true, "   5"},  // a leading separator is blanked
+      // A character with no slot left goes over the last position; the rest is dropped.
+      {"12345", "###", false, "124"},
+      // A filled last slot turns blanks from just before the point into zeros.
+      {"  .50", "##.##", true, " 0.50"},
+      {"5", "##.##", true, "5 .  "},
+      {"", "##:##", false, "  :  "},
+      {"12", "", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("[" + c.number + "] into [" + c.picture + "]");
+    EXPECT_EQ(applyPicture(c.number, c.picture, c.removePoint), c.expected);
+  }
+}
+
+TEST(PictureMeasures, CountSlotsPointAndDecimals) {
+  EXPECT_EQ(pictureNumberWidth("$##,###.##"), 8);
+  EXPECT_EQ(pictureDecimals("$##,###.##"), 2);
+  EXPECT_EQ(pictureNumberWidth("#,###,###"), 7);
+  EXPECT_EQ(pictureDecimals("#,###,###"), 0);
+}
+
+}  // namespace
+}  // namespace qb
