@@ -3,6 +3,15 @@
 #include <filesystem>
 #include <vector>
 
+#if __has_include("core/values/DateText.h")
+#define QB_HAVE_VALUE_FORMATS 1
+#include "core/values/DateText.h"
+#include "core/values/Picture.h"
+#else
+#define QB_HAVE_VALUE_FORMATS 0
+#endif
+#include <vector>
+
 #include "core/database/DesignFile.h"
 #include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
@@ -56,14 +65,23 @@ bool soundHeader(const FileHeader& header, int recordSize) {
          header.rootPage < records;
 }
 
+bool fail(Database& db, const std::string& problem) {
+  db.workspace->openProblem = problem;
+  return false;
+}
+
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
 bool openDataFile(Database& db, CreatedFiles& created) {
   const std::string path = db.filePath(db.name, ".dta");
   if (exists(db, db.name, ".dta")) {
     FileHeader header;
-    if (!peekHeader(path, header) || !soundHeader(header, db.recordSize)) return false;
-    return db.dataFile.openFile(path, db.recordSize);
+    if (!peekHeader(path, header) || !soundHeader(header, db.recordSize))
+      return fail(db, "data file " + fileName(path) + ": damaged header or shorter than its header");
+    if (!db.dataFile.openFile(path, db.recordSize)) return fail(db, "data file " + fileName(path) + ": cannot be opened");
+    return true;
   }
-  if (!db.dataFile.createFile(path, db.recordSize)) return false;
+  if (!db.dataFile.createFile(path, db.recordSize)) return fail(db, "data file " + fileName(path) + ": cannot be created");
   created.paths.push_back(path);
   return true;
 }
@@ -80,10 +98,10 @@ bool openIndexFiles(Database& db, CreatedFiles& created) {
       FileHeader header;
       const int pageSize = pageRecordSize(keyLength);
       if (!peekHeader(path, header) || header.recordSize != pageSize || !soundHeader(header, pageSize))
-        return false;
-      if (!file->openIndexFile(path, keyLength)) return false;
+        return fail(db, "index file " + fileName(path) + ": damaged header or made for another key length");
+      if (!file->openIndexFile(path, keyLength)) return fail(db, "index file " + fileName(path) + ": cannot be opened");
     } else {
-      if (!file->createIndexFile(path, keyLength)) return false;
+      if (!file->createIndexFile(path, keyLength)) return fail(db, "index file " + fileName(path) + ": cannot be created");
       created.paths.push_back(path);
     }
     db.indexFiles[static_cast<size_t>(i - 1)] = std::move(file);
@@ -96,11 +114,14 @@ bool openExtended(Database& db, CreatedFiles& created) {
   const bool existed = exists(db, db.name, ".ext");
   const bool ok = openExtendedFile(db);
   if (!existed && db.extendedFile.isOpen()) created.paths.push_back(db.filePath(db.name, ".ext"));
-  return ok;
+  return ok || fail(db, "extended file " + db.name + ".ext: cannot be opened, created or read");
 }
 
 bool openFiles(Database& db, CreatedFiles& created) {
-  if (!readDesign(db)) return false;
+  if (!readDesign(db)) {
+    const bool missing = findExistingFile(db.directory, db.name + ".dsn").empty();
+    return fail(db, "design file " + db.name + ".dsn: " + (missing ? "not found" : "damaged or unreadable"));
+  }
   db.recordSize = 4;
   for (const FieldDef& field : db.fields) db.recordSize += field.width;
   buildDisplayTables(db);
@@ -163,6 +184,7 @@ void findEnds(Database& db) {
 }  // namespace
 
 bool openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle) {
+  ws.openProblem = "20 Databases are open already";
   int slot = 0;
   for (int s = 1; s <= Workspace::kMaxOpen && slot == 0; ++s)
     if (!ws.database(s)) slot = s;
@@ -170,6 +192,7 @@ bool openDatabase(Workspace& ws, const std::string& directory, const std::string
     ws.slot(slot) = constructDatabase(ws, directory, name, slot, dateStyle);
     CreatedFiles created;
     if (openFiles(*ws.slot(slot), created)) {
+      ws.openProblem.clear();
       ws.activeDatabase = slot;
       return true;
     }
@@ -303,14 +326,10 @@ bool step(Database& db, bool forward) {
   if (db.currentRecord == 0 || db.currentRecord == end) return false;
   std::string key;
   int32_t record = neighbour(db, db.currentIndex, db.currentKey, forward, key);
+  // With a filter, the search passes over the records that fail it; the first and last records
+  // pass it, so it never runs past them.
   auto& search = db.workspace->filterSearch;
-  // With a filter, records that fail it are passed over up to the end of the order.
-  while (record != 0 && db.filterActive && search) {
-    std::string passingKey = key;
-    if (search(db, record, forward, passingKey) == record) break;
-    if (record == end) return false;
-    record = neighbour(db, db.currentIndex, key, forward, key);
-  }
+  if (record != 0 && db.filterActive && search) record = search(db, record, forward, key);
   if (record == 0) return false;
   db.currentRecord = record;
   db.currentKey = key;
@@ -337,8 +356,11 @@ void buildDisplayTables(Database& db) {
   db.pictures.clear();
   for (const FieldDef& field : db.fields) {
     db.displayWidths.push_back(displayWidthOf(field));
-    // INTERIM until the value formats are in: buildPicture(format, type, width).
-    db.pictures.emplace_back();
+#if QB_HAVE_VALUE_FORMATS
+    db.pictures.push_back(buildPicture(field.format, field.type, field.width));
+#else
+    db.pictures.emplace_back();  // until the value formats are built in
+#endif
   }
 }
 
@@ -357,8 +379,11 @@ std::string displayValue(Database& db, const ValueArray& values, int f) {
     return text.substr(0, 17) + "...";
   }
   if (field.type == 'D') {
-    // INTERIM until the value formats are in: displayDate(value, letter, dateFormatFlag).
-    return value;
+#if QB_HAVE_VALUE_FORMATS
+    return displayDate(value, field.formatLetter(), db.dateFormatFlag != 0);
+#else
+    return value;  // until the value formats are built in
+#endif
   }
   return value;
 }

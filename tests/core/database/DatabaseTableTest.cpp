@@ -122,6 +122,43 @@ TEST_F(DatabaseTableTest, StepsStopAtTheEndsAndDeletingTheOnlyRecordEmptiesTheOr
   EXPECT_EQ(db->dataFile.liveRecordCount(), 0);
 }
 
+TEST_F(DatabaseTableTest, AFilterNarrowsTheOrderAndOneNoRecordPassesIsSwitchedOff) {
+  Database* db = fx.open("Cards");
+  ASSERT_NE(db, nullptr);
+  for (const char* name : {"A", "B", "C", "D", "E"}) fx.add(*db, {name, std::string(name) == "B" || std::string(name) == "D" ? "Paris" : "Rome"});
+  std::string wanted = "Paris";
+  // Stands in for the condition search: walks the current index from `start`.
+  fx.ws.filterSearch = [&wanted](Database& d, int32_t start, bool forward, std::string& key) -> int32_t {
+    IndexFile& file = d.indexFile(d.currentIndex);
+    loadRecord(d, start);
+    std::string k = buildKey(d, d.currentValues, start, d.currentIndex);
+    int32_t r = start;
+    if (!file.locateExact(k, r)) return 0;
+    for (;;) {
+      loadRecord(d, r);
+      if (d.currentValues[1].rfind(wanted, 0) == 0) {
+        key = k;
+        return r;
+      }
+      if (!(forward ? file.stepForward(r, k) : file.stepBackward(r, k))) return 0;
+    }
+  };
+  db->filterActive = true;
+  setIndex(*db, 1);
+  EXPECT_TRUE(db->filterActive);
+  EXPECT_EQ(db->firstRecord, 2);
+  EXPECT_EQ(db->lastRecord, 4);
+  EXPECT_EQ(DatabaseFixture::order(*db), (std::vector<int32_t>{2, 4}));
+  stepLast(*db);
+  EXPECT_TRUE(stepPrevious(*db));
+  EXPECT_EQ(db->currentRecord, 2);
+
+  wanted = "Oslo";
+  setIndex(*db, 1);
+  EXPECT_FALSE(db->filterActive);
+  EXPECT_EQ(DatabaseFixture::order(*db), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(DatabaseTableTest, MissingIndexFilesAreRecreatedEmpty) {
   Database* db = fx.open("Cards");
   ASSERT_NE(db, nullptr);

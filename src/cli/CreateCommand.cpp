@@ -1,0 +1,252 @@
+#include <filesystem>
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "core/database/DatabaseTable.h"
+#include "core/database/DesignFile.h"
+#include "core/platform/FileNames.h"
+
+namespace qb::cli {
+namespace {
+
+constexpr const char* kDateFormats[] = {"A - Mo", "B - Mo", "C - Da", "D - Mo", "E - Mo", "F - Mo"};
+constexpr const char* kTimeFormats[] = {"A - Hr", "B - Hr", "C - Mn", "D - Da", "E - Da", "F - Da"};
+
+struct WidthRange {
+  int minimum;
+  int maximum;
+};
+
+// The widths a field of this type, format letter and decimals may have.
+WidthRange validWidths(char type, char letter, int d) {
+  switch (type) {
+    case 'N': {
+      const bool monetary = letter == '$' || letter == '\x9c';
+      const int minimum = monetary ? (d == 0 ? 2 : d + 3) : (d == 0 ? 1 : d + 2);
+      if (letter == 'G') return {1, 19};
+      if (letter == 'F') return {minimum, d == 0 ? 19 : 20};
+      if (letter == 'C') return {minimum, 25 - (d - 1) / 3};
+      return {minimum, 26 - (d - 1) / 3};
+    }
+    case 'D': return {10, 10};
+    case 'E': return {4, 4};
+    case 'T':
+      if (letter == 'A' || letter == 'E') return {7, 11};
+      if (letter == 'F') return {10, 14};
+      return {4, 8};
+    default: return {1, 76};
+  }
+}
+
+bool allDigits(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+    parts.push_back(text.substr(start, at - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+std::string twoCharacters(int n) { return (n < 10 ? " " : "") + std::to_string(n); }
+
+// The format text for FORMAT of a field of `type`; empty when FORMAT is no format of the type.
+std::string formatText(char type, const std::string& format, std::string& error) {
+  const std::string f = asciiUpper(format);
+  const char letter = f.empty() ? ' ' : f[0];
+  switch (type) {
+    case 'C':
+      if (f.empty() || f == "G") return "Genera";
+      if (f == "C") return "Capita";
+      break;
+    case 'N': {
+      if (f.empty() || f == "G") return "Genera";
+      const std::string digits = f.substr(1);
+      if (!digits.empty() && !allDigits(digits)) break;
+      const int d = digits.empty() ? 0 : std::stoi(digits.substr(0, 3));
+      if (d > 18) {
+        error = "decimals " + digits + " outside 0-18";
+        return {};
+      }
+      const char* tag = letter == 'F' ? "Fix." : letter == 'C' ? "Com." : letter == '$' ? "$Mo." : letter == 'P' ? "\x9cMo." : nullptr;
+      if (tag) return tag + twoCharacters(d);
+      break;
+    }
+    case 'D':
+      if (f.empty()) return kDateFormats[0];
+      if (f.size() == 1 && letter >= 'A' && letter <= 'F') return kDateFormats[letter - 'A'];
+      break;
+    case 'T':
+      if (f.empty()) return kTimeFormats[0];
+      if (f.size() == 1 && letter >= 'A' && letter <= 'F') return kTimeFormats[letter - 'A'];
+      break;
+    case 'E':
+      if (f.empty() || f == "E") return "Extend";
+      break;
+  }
+  error = "format " + format + " is not a format of type " + std::string(1, type);
+  return {};
+}
+
+bool parseField(const std::string& spec, bool raw, FieldDef& field, std::string& error) {
+  const std::vector<std::string> parts = split(spec, ':');
+  if (parts.size() < 2 || parts.size() > 4) {
+    error = "field " + spec + ": expected NAME:TYPE[:FORMAT][:WIDTH]";
+    return false;
+  }
+  const std::optional<std::string> name = toStored(parts[0], raw);
+  if (!name || name->empty() || name->size() > FieldDef::kNameCapacity || name->find(' ') == 0) {
+    error = "field " + spec + ": a field name has 1 to 10 characters";
+    return false;
+  }
+  if (parts[1].size() != 1 || std::string("CNDTE").find(static_cast<char>(std::toupper(parts[1][0]))) == std::string::npos) {
+    error = "field " + parts[0] + ": type " + parts[1] + " is not one of C, N, D, T, E";
+    return false;
+  }
+  field.name = *name;
+  field.type = static_cast<char>(std::toupper(parts[1][0]));
+  std::string format, width;
+  if (parts.size() == 4) {
+    format = parts[2];
+    width = parts[3];
+  } else if (parts.size() == 3) {
+    (allDigits(parts[2]) ? width : format) = parts[2];
+  }
+  std::string why;
+  field.format = formatText(field.type, format, why);
+  if (field.format.empty()) {
+    error = "field " + parts[0] + ": " + why;
+    return false;
+  }
+  const WidthRange range = validWidths(field.type, field.formatLetter(), field.decimals());
+  int w = std::clamp(10, range.minimum, range.maximum);
+  if (!width.empty()) {
+    if (!allDigits(width) || width.size() > 3) {
+      error = "field " + parts[0] + ": width " + width + " is not a number";
+      return false;
+    }
+    w = std::stoi(width);
+  }
+  if (w < range.minimum || w > range.maximum) {
+    error = "field " + parts[0] + ": width " + std::to_string(w) + " outside the valid widths " +
+            std::to_string(range.minimum) + "-" + std::to_string(range.maximum);
+    return false;
+  }
+  field.width = static_cast<uint8_t>(w);
+  return true;
+}
+
+int findField(const std::vector<FieldDef>& fields, const std::string& name) {
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (equalsIgnoringCase(fields[i].trimmedName(), name)) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+bool parseIndex(const std::string& spec, const std::vector<FieldDef>& fields, bool raw, IndexDef& index,
+                std::string& error) {
+  const size_t eq = spec.find('=');
+  if (eq == std::string::npos) {
+    error = "index " + spec + ": expected NAME=KEY[,KEY...]";
+    return false;
+  }
+  const std::optional<std::string> name = toStored(spec.substr(0, eq), raw);
+  if (!name || name->empty() || name->size() > IndexDef::kNameCapacity ||
+      name->find_first_of("/ .") != std::string::npos) {
+    error = "index " + spec + ": an index name has 1 to 8 characters and no blank, \".\" or \"/\"";
+    return false;
+  }
+  index.name = *name;
+  const std::vector<std::string> keys = split(spec.substr(eq + 1), ',');
+  if (keys.size() > IndexDef::kMaxKeyFields) {
+    error = "index " + *name + ": at most 10 key fields";
+    return false;
+  }
+  for (const std::string& key : keys) {
+    std::string fieldName = key;
+    char order = 'A';
+    if (const size_t slash = key.rfind('/'); slash != std::string::npos) {
+      const std::string o = asciiUpper(key.substr(slash + 1));
+      if (o != "A" && o != "D") {
+        error = "index " + *name + ": key " + key + ": order must be /A or /D";
+        return false;
+      }
+      order = o[0];
+      fieldName = key.substr(0, slash);
+    }
+    const std::optional<std::string> stored = toStored(fieldName, raw);
+    const int f = stored ? findField(fields, *stored) : 0;
+    if (f == 0) {
+      error = "index " + *name + ": no field named " + fieldName;
+      return false;
+    }
+    if (fields[static_cast<size_t>(f - 1)].type == 'E') {
+      error = "index " + *name + ": Extended field " + fieldName + " cannot be a key";
+      return false;
+    }
+    index.keyFields[index.keyFieldCount] = static_cast<uint8_t>(f);
+    index.keyOrders[index.keyFieldCount] = order;
+    ++index.keyFieldCount;
+  }
+  return true;
+}
+
+}  // namespace
+
+int runCreate(const Args& args) {
+  if (args.positional.size() < 2) return report(kRefused, "create: give the Database and at least one field");
+  DatabasePath path;
+  std::string error;
+  if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "create: " + error);
+  if (path.name.size() > kMaxDatabaseName || path.name.find_first_of(" .") != std::string::npos ||
+      !toStored(path.name, false))
+    return report(kRefused, "create: a Database name has 1 to 8 characters and no blank or \".\"");
+  const bool raw = args.has("raw");
+
+  std::vector<FieldDef> fields;
+  if (args.positional.size() - 1 > static_cast<size_t>(kMaxFields))
+    return report(kRefused, "create: at most 120 fields");
+  int totalWidth = 0;
+  for (size_t i = 1; i < args.positional.size(); ++i) {
+    FieldDef field;
+    if (!parseField(args.positional[i], raw, field, error)) return report(kRefused, "create: " + error);
+    if (findField(fields, field.trimmedName()) != 0)
+      return report(kRefused, "create: two fields are named " + args.positional[i].substr(0, args.positional[i].find(':')));
+    totalWidth += field.width;
+    fields.push_back(field);
+  }
+  if (totalWidth < 14) return report(kRefused, "create: Field Widths must total at least 14.");
+
+  std::vector<IndexDef> indexes;
+  const std::vector<std::string> indexSpecs = args.values("index");
+  if (indexSpecs.size() > static_cast<size_t>(kMaxIndexes)) return report(kRefused, "create: at most 10 indexes");
+  for (const std::string& spec : indexSpecs) {
+    IndexDef index;
+    if (!parseIndex(spec, fields, raw, index, error)) return report(kRefused, "create: " + error);
+    for (const IndexDef& other : indexes)
+      if (equalsIgnoringCase(other.name, index.name))
+        return report(kRefused, "create: two indexes are named " + index.name);
+    indexes.push_back(index);
+  }
+
+  std::error_code ec;
+  std::filesystem::create_directories(path.directory, ec);
+  if (!findExistingFile(path.directory, path.name + ".dsn").empty())
+    return report(kRefused, "create: " + path.shown + " exists already");
+
+  Session session(args);
+  auto& design = session.ws.slot(0);
+  design = constructDatabase(session.ws, path.directory, path.name, 0, session.dateStyle);
+  design->fields = fields;
+  design->indexes = indexes;
+  for (FieldDef& f : design->fields) f.name.resize(FieldDef::kNameCapacity, ' ');
+  if (!writeDesign(*design)) return report(kDamaged, "create: " + path.shown + ": Unable to save this Design.");
+  destroyDatabase(design);
+  if (const int code = session.open(path); code != kSuccess) return code;
+  session.close();
+  return kSuccess;
+}
+
+}  // namespace qb::cli

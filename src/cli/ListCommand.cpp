@@ -1,0 +1,76 @@
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "core/database/DatabaseTable.h"
+#include "core/platform/FileNames.h"
+
+namespace qb::cli {
+namespace {
+
+// A shown value on one output line: tabs and line breaks (long texts may hold them) become blanks.
+std::string oneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+size_t columnWidth(const Database& db, int f) {
+  return std::max(static_cast<size_t>(db.displayWidths[static_cast<size_t>(f - 1)]), db.field(f).trimmedName().size());
+}
+
+}  // namespace
+
+int runList(const Args& args) {
+  if (args.positional.size() != 1) return report(kRefused, "list: give one Database");
+  DatabasePath path;
+  std::string error;
+  if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "list: " + error);
+  Session session(args);
+  if (const int code = session.open(path); code != kSuccess) return code;
+  Database& db = *session.db;
+
+  int index = 1;
+  if (args.has("index")) {
+    const std::optional<std::string> wanted = toStored(args.values("index").back(), session.raw);
+    index = 0;
+    for (int i = 1; i <= db.indexCount() && wanted; ++i)
+      if (equalsIgnoringCase(db.index(i).name, *wanted)) index = i;
+    if (index == 0) return report(kRefused, "list: " + path.shown + " has no index " + args.values("index").back());
+  }
+  if (db.indexCount() == 0) return report(kDamaged, "list: " + path.shown + " has no index");
+  setIndex(db, index);
+
+  const bool tsv = args.has("tsv");
+  std::string header = "#";
+  for (int f = 1; f <= db.fieldCount(); ++f) {
+    std::string name = db.field(f).trimmedName();
+    if (tsv) {
+      header += "\t" + toTerminal(name, session.raw);
+    } else {
+      // Padded as stored text, one byte a character, before conversion.
+      name.resize(std::max(name.size(), columnWidth(db, f)), ' ');
+      header += "  " + toTerminal(name, session.raw);
+    }
+  }
+  std::cout << (tsv ? header : trimRight(header)) << '\n';
+
+  stepFirst(db);
+  for (bool more = db.currentRecord != 0; more; more = stepNext(db)) {
+    loadRecord(db, db.currentRecord);
+    std::string line = std::to_string(db.currentRecord);
+    for (int f = 1; f <= db.fieldCount(); ++f) {
+      std::string shown = oneLine(displayValue(db, db.currentValues, f));
+      if (tsv) {
+        line += "\t" + toTerminal(trimRight(shown), session.raw);
+      } else {
+        shown.resize(std::max(shown.size(), columnWidth(db, f)), ' ');
+        line += "  " + toTerminal(shown, session.raw);
+      }
+    }
+    std::cout << (tsv ? line : trimRight(line)) << '\n';
+  }
+  session.close();
+  return kSuccess;
+}
+
+}  // namespace qb::cli

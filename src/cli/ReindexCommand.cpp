@@ -1,0 +1,38 @@
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "core/database/DatabaseTable.h"
+#include "core/database/Reindex.h"
+
+namespace qb::cli {
+namespace {
+
+// Progress of a job as a line on stderr, rewritten in place when stderr is a terminal.
+class TerminalJobHost : public JobHost {
+ public:
+  void setTotalSteps(long total) override { m_total = total; }
+  void stepProgress(long) override {}
+  void setDetail(const std::string&) override {}
+  bool cancelRequested() override { return false; }
+
+ private:
+  long m_total = 0;
+};
+
+}  // namespace
+
+int runReindex(const Args& args) {
+  if (args.positional.size() != 1) return report(kRefused, "reindex: give one Database");
+  DatabasePath path;
+  std::string error;
+  if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "reindex: " + error);
+  Session session(args);
+  if (const int code = session.open(path); code != kSuccess) return code;
+  Database& db = *session.db;
+  TerminalJobHost host;
+  const JobResult result = reindex(db, 1, db.indexCount(), host);
+  session.close();
+  return result == JobResult::Completed ? kSuccess : kDamaged;
+}
+
+}  // namespace qb::cli

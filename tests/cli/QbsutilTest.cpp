@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <fstream>
+#include <sstream>
+
+#include "support/TempDir.h"
+
+namespace qb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class QbsutilTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  TempDir scratch;
+
+  std::string db(const std::string& name = "Cards") const { return dir.file(name); }
+
+  Outcome run(const std::vector<std::string>& args) {
+    std::string command = quoted(QBSUTIL_PATH);
+    for (const auto& a : args) command += " " + quoted(a);
+    command += " >" + quoted(scratch.file("out")) + " 2>" + quoted(scratch.file("err"));
+    Outcome r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(scratch.file("out"));
+    r.err = slurp(scratch.file("err"));
+    return r;
+  }
+
+  // Every file of the Database folder with its bytes, to show that nothing changed.
+  std::map<std::string, std::string> snapshot() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir.path())) files[e.path().filename()] = slurp(e.path());
+    return files;
+  }
+
+  void createCards() {
+    const Outcome r = run({"create", db(), "Name:C:12", "City:C:C:10", "Amount:N:F2:9", "Notes:E", "--index",
+                       "Cards=Name", "--index", "Bycity=City,Amount/D"});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+};
+
+TEST_F(QbsutilTest, CreateAddListRoundTripInIndexOrder) {
+  createCards();
+  for (const char* f : {"cards.dsn", "cards.dta", "cards.ndx", "bycity.ndx", "cards.ext"})
+    EXPECT_TRUE(fs::exists(dir.path() / f)) << f;
+  EXPECT_EQ(run({"add", db(), "Zoë", "PARIS", "3.00", "a note"}).status, 0);
+  EXPECT_EQ(run({"add", dir.file("cards.dsn"), "adams", "ROME", "-12.50", ""}).status, 0);
+  // Options may stand after the arguments; "-5.00" is a value; "--" ends the options.
+  EXPECT_EQ(run({"add", db(), "Brown", "--", "PARIS", "-5.00", "--not-an-option"}).status, 0);
+
+  Outcome r = run({"list", "--tsv", db()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "#\tName\tCity\tAmount\tNotes\n"
+            "2\tadams\tROME\t-12.50\t\n"
+            "3\tBrown\tPARIS\t-5.00\t--not-an-option\n"
+            "1\tZoë\tPARIS\t3.00\ta note\n");
+  // Bycity: City ascending, then Amount descending.
+  r = run({"list", db(), "--tsv", "--index", "BYCITY"});
+  EXPECT_EQ(r.out,
+            "#\tName\tCity\tAmount\tNotes\n"
+            "1\tZoë\tPARIS\t3.00\ta note\n"
+            "3\tBrown\tPARIS\t-5.00\t--not-an-option\n"
+            "2\tadams\tROME\t-12.50\t\n");
+  // The stored name holds the code page 437 byte of "ë"; --raw shows it as it is stored.
+  r = run({"list", "--tsv", "--raw", db()});
+  EXPECT_NE(r.out.find("1\tZo\x89\t"), std::string::npos);
+  EXPECT_EQ(run({"check", db()}).status, 0);
+}
+
+TEST_F(QbsutilTest, InfoShowsFieldsIndexesAndRecordCount) {
+  createCards();
+  run({"add", db(), "A", "B", "1", ""});
+  const Outcome r = run({"info", db()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Amount     Numeric   Fixed              decimals 2  width 9"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("City       Character Capitalized"), std::string::npos);
+  EXPECT_NE(r.out.find("Bycity   City ascending, Amount descending"), std::string::npos);
+  EXPECT_NE(r.out.find("Records: 1"), std::string::npos);
+}
+
+TEST_F(QbsutilTest, RefusedInputChangesNothingAndExitsOne) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> creates = {
+      {"unknown type", {"create", db("X"), "A:Q:10", "B:C:10"}},
+      {"width out of range", {"create", db("X"), "A:N:C2:30"}},
+      {"too narrow", {"create", db("X"), "A:C:5", "B:C:8"}},
+      {"unknown key field", {"create", db("X"), "A:C:20", "--index", "I=B"}},
+      {"name too long", {"create", db("Toolongname"), "A:C:20"}},
+      {"unknown option", {"create", db("X"), "A:C:20", "--bogus"}},
+  };
+  for (const Case& c : creates) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_FALSE(r.err.empty()) << c.what;
+    EXPECT_TRUE(snapshot().empty()) << c.what;
+  }
+  createCards();
+  run({"add", db(), "A", "B", "1", "text"});
+  const auto before = snapshot();
+  const std::vector<Case> refused = {
+      {"too few values", {"add", db(), "A", "B"}},
+      {"no code page byte", {"add", db(), "€uro", "B", "1", ""}},
+      {"longer than the field", {"add", db(), "ABCDEFGHIJKLM", "B", "1", ""}},
+      {"record not in use", {"delete", db(), "1", "7"}},
+      {"record given twice", {"delete", db(), "1", "1"}},
+      {"not a record number", {"delete", db(), "x"}},
+      {"no such index", {"list", "--index", "Nope", db()}},
+  };
+  for (const Case& c : refused) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+    EXPECT_EQ(snapshot(), before) << c.what;
+  }
+}
+
+TEST_F(QbsutilTest, DeleteReusesRecordNumbersAndKeepsIndexesSound) {
+  createCards();
+  for (const char* n : {"A", "B", "C", "D"}) ASSERT_EQ(run({"add", db(), n, "X", "1", std::string(n) + " text"}).status, 0);
+  EXPECT_EQ(run({"delete", db(), "2", "4"}).status, 0);
+  EXPECT_EQ(run({"check", db()}).status, 0);
+  EXPECT_EQ(run({"add", db(), "E", "X", "1", "new"}).out, "4\n");
+  EXPECT_EQ(run({"add", db(), "F", "X", "1", ""}).out, "2\n");
+  const Outcome r = run({"list", "--tsv", db()});
+  EXPECT_EQ(r.out,
+            "#\tName\tCity\tAmount\tNotes\n1\tA\tX\t1\tA text\n3\tC\tX\t1\tC text\n4\tE\tX\t1\tnew\n2\tF\tX\t1\t\n");
+  // The long text of the deleted record D went back to the free chain and was reused.
+  EXPECT_EQ(fs::file_size(dir.path() / "cards.ext"), 5u * 1268);
+  EXPECT_EQ(run({"check", db()}).status, 0);
+}
+
+TEST_F(QbsutilTest, CheckFindsIndexesOutOfStepAndReindexRepairsThem) {
+  createCards();
+  run({"add", db(), "Smith", "X", "1", ""});
+  run({"add", db(), "Jones", "Y", "2", ""});
+  // Change a key field in the data file behind the index's back: record 1's name.
+  std::string data = slurp(dir.path() / "cards.dta");
+  const size_t recordSize = 4 + 12 + 10 + 9 + 4;
+  data[recordSize + 4] = 'Q';
+  std::ofstream(dir.path() / "cards.dta", std::ios::binary) << data;
+  Outcome r = run({"check", db()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("problem: index Cards: holds a key for record 1 that its values do not give"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("problem: index Cards: has no key for record 1"), std::string::npos);
+  EXPECT_EQ(r.out.find("problem: index Bycity"), std::string::npos);
+
+  // A deleted index file is made again, empty, by the next open; check reports every key missing.
+  fs::remove(dir.path() / "bycity.ndx");
+  r = run({"check", db()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("problem: index Bycity: has no key for record 2"), std::string::npos);
+
+  EXPECT_EQ(run({"reindex", db()}).status, 0);
+  r = run({"check", db()});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(run({"list", "--tsv", db()}).out, "#\tName\tCity\tAmount\tNotes\n2\tJones\tY\t2\t\n1\tQmith\tX\t1\t\n");
+}
+
+TEST_F(QbsutilTest, DamagedDatabasesExitTwoAndStayAsTheyWere) {
+  createCards();
+  run({"add", db(), "Smith", "X", "1", ""});
+  const std::string design = slurp(dir.path() / "cards.dsn");
+
+  std::ofstream(dir.path() / "cards.dsn", std::ios::binary) << design.substr(0, 30);
+  auto before = snapshot();
+  Outcome r = run({"list", db()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "qbsutil: " + db() + ": Unable to open this Database. (design file Cards.dsn: damaged or unreadable)\n");
+  EXPECT_EQ(snapshot(), before);
+
+  std::ofstream(dir.path() / "cards.dsn", std::ios::binary) << design;
+  std::ofstream(dir.path() / "cards.dta", std::ios::binary) << std::string("\xff\xff\xff", 3);
+  before = snapshot();
+  r = run({"info", db()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("data file cards.dta"), std::string::npos) << r.err;
+  EXPECT_EQ(snapshot(), before);
+
+  EXPECT_EQ(run({"info", db("Missing")}).status, 2);
+  EXPECT_FALSE(fs::exists(dir.path() / "missing.dta"));
+}
+
+TEST_F(QbsutilTest, EveryCommandHasHelp) {
+  for (const char* c : {"create", "add", "list", "delete", "reindex", "info", "check"}) {
+    const Outcome r = run({c, "--help"});
+    EXPECT_EQ(r.status, 0) << c;
+    EXPECT_EQ(r.out.rfind(std::string("Usage: qbsutil ") + c, 0), 0u) << c;
+  }
+  EXPECT_EQ(run({"--help"}).status, 0);
+  EXPECT_EQ(run({"frobnicate"}).status, 1);
+}
+
+#if __has_include("core/values/ValueEntry.h")
+TEST_F(QbsutilTest, EntriesAreNormalisedOrRefusedNamingTheField) {
+  ASSERT_EQ(run({"create", db(), "Name:C:C:10", "Born:D:C", "Paid:N:$2:10", "Took:T:B:6"}).status, 0);
+  EXPECT_EQ(run({"add", db(), "abc", "7/4/90", "1234.5", "1.30"}).status, 0);
+  Outcome r = run({"list", "--tsv", db()});
+  EXPECT_EQ(r.out, "#\tName\tBorn\tPaid\tTook\n1\tABC\t4 Jul 1990\t$ 1,234.50\t  1:30\n");
+  r = run({"add", db(), "x", "13/45/90", "1", "1.30"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qbsutil: add: field Born: Invalid Date Entry\n");
+  r = run({"add", "--international", db(), "x", "4.7.90", "1", "1:99"});
+  EXPECT_EQ(r.err, "qbsutil: add: field Took: Invalid Time Entry\n");
+  EXPECT_EQ(run({"add", "--international", db(), "y", "4.7.90", "-2", ""}).status, 0);
+  r = run({"list", "--tsv", db(), "--international"});
+  EXPECT_NE(r.out.find("2\tY\t4 Jul 1990\t$    -2.00"), std::string::npos) << r.out;
+}
+#endif
+
+}  // namespace
+}  // namespace qb::test
