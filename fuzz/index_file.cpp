@@ -1,41 +1,77 @@
-// Arbitrary bytes as an index file: the structural check and every index operation must run
-// to an end without reading or writing outside a buffer.
+// Damaged index files: the structural check and every index operation must run to an end
+// without reading or writing outside a buffer. Inputs whose first byte is even are taken as a
+// whole file; odd ones as (offset, byte) changes applied to a sound tree of 300 keys, which
+// reaches the deeper paths of the algorithms far more often than random bytes do.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/storage/IndexCheck.h"
 #include "core/storage/IndexFile.h"
 #include "core/storage/PageCache.h"
 
+namespace {
+
+std::string key(int n) { return std::to_string(100000 + n * 7919 % 100000); }
+
+std::vector<unsigned char> soundTree(const std::string& path) {
+  qb::PageCache cache(12);
+  qb::IndexFile file(cache);
+  file.createIndexFile(path, 6);
+  for (int n = 0; n < 300; ++n) file.insertEntry(n + 1, key(n));
+  file.closeIndexFile();
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void exercise(const char* path, int keyLength) {
+  qb::checkIndexFile(path, keyLength);
+  qb::PageCache cache(4);
+  qb::IndexFile file(cache);
+  if (!file.openIndexFile(path, keyLength)) return;
+  int32_t record = 0;
+  std::string k;
+  for (int i = 0; i < 400 && file.stepForward(record, k); ++i) {}
+  for (int i = 0; i < 400 && file.stepBackward(record, k); ++i) {}
+  for (int n = 0; n < 60; ++n) file.removeEntry(n + 1, key(n));
+  for (int n = 300; n < 360; ++n) file.insertEntry(n + 1, key(n));
+  k = "15";
+  file.locateAtLeast(k, record);
+  file.closeIndexFile();
+  qb::checkIndexFile(path, keyLength);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
-  const int keyLength = 1 + data[0] % 64;
+  if (size < 2) return 0;
   char path[] = "/tmp/qbfuzz-ndx-XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return 0;
-  if (write(fd, data + 1, size - 1) < 0) {}
   close(fd);
-
-  qb::checkIndexFile(path, keyLength);
-  qb::PageCache cache(4);
-  {
-    qb::IndexFile file(cache);
-    if (file.openIndexFile(path, keyLength)) {
-      int32_t record = 0;
-      std::string key;
-      for (int i = 0; i < 200 && file.stepForward(record, key); ++i) {}
-      for (int i = 0; i < 200 && file.stepBackward(record, key); ++i) {}
-      for (int i = 0; i < 40; ++i) file.insertEntry(i, std::string(1 + i % 7, static_cast<char>('a' + i % 26)));
-      for (int i = 0; i < 40; ++i) file.removeEntry(i, std::string(1 + i % 5, static_cast<char>('a' + i % 26)));
-      key = "m";
-      file.locateAtLeast(key, record);
-      file.closeIndexFile();
+  int keyLength = 6;
+  std::vector<unsigned char> bytes;
+  if (data[0] % 2 == 0) {
+    keyLength = 1 + data[1] % 64;
+    bytes.assign(data + 2, data + size);
+  } else {
+    static const std::vector<unsigned char> sound = soundTree(path);
+    bytes = sound;
+    for (size_t i = 1; i + 2 < size; i += 3) {
+      const size_t at = (static_cast<size_t>(data[i]) << 8 | data[i + 1]) % bytes.size();
+      bytes[at] = data[i + 2];
     }
   }
-  qb::checkIndexFile(path, keyLength);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  exercise(path, keyLength);
   std::remove(path);
   return 0;
 }
