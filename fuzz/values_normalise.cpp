@@ -36,7 +36,8 @@ std::string entryText(const uint8_t* data, std::size_t size, int shape, std::siz
   if (shape == 0) {
     text.assign(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 255));
   } else if (shape == 1) {
-    for (std::size_t i = 0; i < size && i < 16; ++i) text.push_back(kEntryAlphabet[data[i] % kEntryAlphabet.size()]);
+    for (std::size_t i = 0; i < size && i < 16; ++i)
+      text.push_back(kEntryAlphabet[data[i] % kEntryAlphabet.size()]);
   } else if (size > 0) {
     const char separator = std::string_view("-/.:")[data[0] % 4];
     // Now and then one group more or less than expected.
@@ -82,12 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int format = data[1] % static_cast<int>(formats.size());
   const int decimals = (data[1] >> 3) % 19;
   // Mostly the widths a design allows for the type, sometimes any width at all.
-  const int typicalWidth = type == valuetype::kTime ? 4 + data[2] % 11 : type == valuetype::kNumeric ? 1 + data[2] % 26 : 10;
+  const int typicalWidth = type == valuetype::kTime      ? 4 + data[2] % 11
+                           : type == valuetype::kNumeric ? 1 + data[2] % 26
+                                                         : 10;
   const int width = data[2] & 0x80 ? 1 + data[2] % 76 : typicalWidth;
   const bool usDates = data[0] & 0x20;
   const std::string formatCode = formatText(type, format, decimals);
   const std::string picture = buildPicture(formatCode, type, width);
-  const auto groups = type == valuetype::kDate ? 3 : 1 + static_cast<std::size_t>(std::count(picture.begin(), picture.end(), ':'));
+  const auto groups = type == valuetype::kDate
+                          ? 3
+                          : 1 + static_cast<std::size_t>(std::count(picture.begin(), picture.end(), ':'));
   const std::string text = entryText(data + 3, size - 3, data[0] / 64 % 3, groups);
 
   // Readers of any text.
@@ -113,15 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     require(entry == text);
     return 0;
   }
-  const bool blank = entry.find_first_not_of(" \t\r\n", 0) == std::string::npos &&
-                     entry.find('\0') == std::string::npos;
+  const bool blank =
+      entry.find_first_not_of(" \t\r\n", 0) == std::string::npos && entry.find('\0') == std::string::npos;
   if (type == valuetype::kNumeric && !blank)
     require(entry.size() == (picture.empty() ? static_cast<std::size_t>(width) : picture.size()));
   if (type == valuetype::kDate && !blank) checkDate(entry);
   if (type == valuetype::kTime && !blank) {
     require(entry.size() == static_cast<std::size_t>(width));
     require(isValidTime(entry, picture));
-    require(formatValue(parseValue(entry, valuetype::kTime, picture), valuetype::kTime, picture, width) == entry);
+    require(formatValue(parseValue(entry, valuetype::kTime, picture), valuetype::kTime, picture, width) ==
+            entry);
   }
   return 0;
 }

@@ -52,24 +52,37 @@ std::string displayDate(std::string_view storedDate, char formatLetter, bool usD
   if (month.empty() || !(mm == "??" || valuetext::allDigits(mm))) month = "???";
   const std::string mon = month.substr(0, 3);
   switch (formatLetter) {
-    case 'A': return usDates ? std::string(storedDate) : dd + "." + mm + "." + yyyy;
-    case 'B': return mm + (usDates ? "-" : ".") + yyyy;
-    case 'C': return day + " " + mon + " " + year;
-    case 'D': return mon + " " + year;
-    case 'E': return month + " " + day + ", " + year;
-    case 'F': return month + ", " + year;
-    default: return std::string(storedDate);
+    case 'A':
+      return usDates ? std::string(storedDate) : dd + "." + mm + "." + yyyy;
+    case 'B':
+      return mm + (usDates ? "-" : ".") + yyyy;
+    case 'C':
+      return day + " " + mon + " " + year;
+    case 'D':
+      return mon + " " + year;
+    case 'E':
+      return month + " " + day + ", " + year;
+    case 'F':
+      return month + ", " + year;
+    default:
+      return std::string(storedDate);
   }
 }
 
 int dateDisplayWidth(char formatLetter) {
   switch (formatLetter) {
-    case 'B': return 7;
-    case 'C': return 11;
-    case 'D': return 8;
-    case 'E': return 18;
-    case 'F': return 15;
-    default: return 10;
+    case 'B':
+      return 7;
+    case 'C':
+      return 11;
+    case 'D':
+      return 8;
+    case 'E':
+      return 18;
+    case 'F':
+      return 15;
+    default:
+      return 10;
   }
 }
 

@@ -12,8 +12,8 @@ constexpr std::array<std::string_view, 13> kMonthNames = {
     "???",  "January", "February",  "March",   "April",    "May",     "June",
     "July", "August",  "September", "October", "November", "December"};
 
-constexpr std::array<std::string_view, 7> kDayNames = {"Tuesday", "Wednesday", "Thursday", "Friday",
-                                                       "Saturday", "Sunday", "Monday"};
+constexpr std::array<std::string_view, 7> kDayNames = {"Tuesday",  "Wednesday", "Thursday", "Friday",
+                                                       "Saturday", "Sunday",    "Monday"};
 
 // The first day number of the Gregorian calendar (15 October 1582 at noon).
 constexpr long long kGregorianStart = 2299161;
@@ -33,8 +33,7 @@ long double dateToDayNumber(std::string_view storedDate) {
     year -= 1;
     month += 12;
   }
-  const bool gregorian =
-      year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day > 15)));
+  const bool gregorian = year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day > 15)));
   long double b = 0;
   if (gregorian) {
     const long long a = year / 100;

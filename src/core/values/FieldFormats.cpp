@@ -17,7 +17,9 @@ struct TypeEntry {
 const std::array<TypeEntry, 5>& typeTable() {
   static const std::array<TypeEntry, 5> table = {{
       {valuetype::kCharacter, "Character", {"General", "Capitalized"}},
-      {valuetype::kNumeric, "Numeric", {"General", "Fixed", "Commas", "$ Monetary", std::string(1, valuetype::kPoundSign) + " Monetary"}},
+      {valuetype::kNumeric,
+       "Numeric",
+       {"General", "Fixed", "Commas", "$ Monetary", std::string(1, valuetype::kPoundSign) + " Monetary"}},
       {valuetype::kDate,
        "Date",
        {"A - Mo-Da-Year", "B - Mo-Year", "C - Da Mon Year", "D - Mon Year", "E - Month Da, Year",
@@ -42,12 +44,17 @@ constexpr std::array<std::string_view, 4> kNumericTags = {"Fix.", "Com.", "$Mo."
 // Format letters by list position.
 std::string_view formatLetters(char type) {
   switch (type) {
-    case valuetype::kCharacter: return "GC";
-    case valuetype::kNumeric: return "GFC$\x9c";
+    case valuetype::kCharacter:
+      return "GC";
+    case valuetype::kNumeric:
+      return "GFC$\x9c";
     case valuetype::kDate:
-    case valuetype::kTime: return "ABCDEF";
-    case valuetype::kExtended: return "E";
-    default: return {};
+    case valuetype::kTime:
+      return "ABCDEF";
+    case valuetype::kExtended:
+      return "E";
+    default:
+      return {};
   }
 }
 
@@ -92,20 +99,29 @@ int formatDecimals(std::string_view formatText) {
 
 std::string defaultPicture(char type) {
   switch (type) {
-    case valuetype::kDate: return "mm-dd-yyyy";
-    case valuetype::kNumeric: return std::string(19, '#') + "." + std::string(18, '#');
-    case valuetype::kTime: return "#####:hh:mm:ss";
-    default: return {};
+    case valuetype::kDate:
+      return "mm-dd-yyyy";
+    case valuetype::kNumeric:
+      return std::string(19, '#') + "." + std::string(18, '#');
+    case valuetype::kTime:
+      return "#####:hh:mm:ss";
+    default:
+      return {};
   }
 }
 
 int defaultWidth(char type) {
   switch (type) {
-    case valuetype::kCharacter: return 76;
-    case valuetype::kDate: return 10;
-    case valuetype::kNumeric: return 39;
-    case valuetype::kTime: return 14;
-    default: return 0;
+    case valuetype::kCharacter:
+      return 76;
+    case valuetype::kDate:
+      return 10;
+    case valuetype::kNumeric:
+      return 39;
+    case valuetype::kTime:
+      return 14;
+    default:
+      return 0;
   }
 }
 

@@ -22,8 +22,7 @@ std::string fixedText(long double x, int decimals) {
   if (result.ec != std::errc()) return {};
   buffer.resize(static_cast<std::size_t>(result.ptr - buffer.data()));
   // A negative number that rounds to zero shows without its sign.
-  if (!buffer.empty() && buffer.front() == '-' &&
-      buffer.find_first_of("123456789") == std::string::npos)
+  if (!buffer.empty() && buffer.front() == '-' && buffer.find_first_of("123456789") == std::string::npos)
     buffer.erase(0, 1);
   return buffer;
 }
@@ -66,7 +65,8 @@ long double textToNumber(std::string_view text) {
 std::string formatInteger(long long n, int width) {
   width = std::clamp(width, 0, kLongestText);
   const std::string digits = std::to_string(n);
-  if (digits.size() > static_cast<std::size_t>(width)) return std::string(static_cast<std::size_t>(width), '*');
+  if (digits.size() > static_cast<std::size_t>(width))
+    return std::string(static_cast<std::size_t>(width), '*');
   return valuetext::padLeft(digits, static_cast<std::size_t>(width));
 }
 

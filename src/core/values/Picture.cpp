@@ -9,7 +9,9 @@
 namespace qb {
 namespace {
 
-std::string repeated(char c, int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), c); }
+std::string repeated(char c, int count) {
+  return std::string(static_cast<std::size_t>(std::max(count, 0)), c);
+}
 
 std::string numericPicture(std::string_view formatText, int width) {
   if (formatText.empty() || formatText.front() == 'G') return {};
@@ -28,13 +30,20 @@ std::string numericPicture(std::string_view formatText, int width) {
 
 std::string timePicture(char letter, int width) {
   switch (letter) {
-    case 'A': return repeated('#', width - 6) + ":mm:ss";
-    case 'B': return repeated('#', width - 3) + ":mm";
-    case 'C': return repeated('#', width - 3) + ":ss";
-    case 'D': return repeated('#', width - 3) + ":hh";
-    case 'E': return repeated('#', width - 6) + ":hh:mm";
-    case 'F': return repeated('#', width - 9) + ":hh:mm:ss";
-    default: return {};
+    case 'A':
+      return repeated('#', width - 6) + ":mm:ss";
+    case 'B':
+      return repeated('#', width - 3) + ":mm";
+    case 'C':
+      return repeated('#', width - 3) + ":ss";
+    case 'D':
+      return repeated('#', width - 3) + ":hh";
+    case 'E':
+      return repeated('#', width - 6) + ":hh:mm";
+    case 'F':
+      return repeated('#', width - 9) + ":hh:mm:ss";
+    default:
+      return {};
   }
 }
 
@@ -42,10 +51,14 @@ std::string timePicture(char letter, int width) {
 
 std::string buildPicture(std::string_view formatText, char type, int width) {
   switch (type) {
-    case valuetype::kNumeric: return numericPicture(formatText, width);
-    case valuetype::kDate: return "##-##-####";
-    case valuetype::kTime: return timePicture(formatText.empty() ? '\0' : formatText.front(), width);
-    default: return {};
+    case valuetype::kNumeric:
+      return numericPicture(formatText, width);
+    case valuetype::kDate:
+      return "##-##-####";
+    case valuetype::kTime:
+      return timePicture(formatText.empty() ? '\0' : formatText.front(), width);
+    default:
+      return {};
   }
 }
 

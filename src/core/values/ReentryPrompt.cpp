@@ -33,8 +33,9 @@ bool normaliseWithReentry(Prompter& prompter, std::string& entry, char type, std
   while (!normaliseEntry(entry, type, formatText, picture, width, databaseUsDates)) {
     const bool isDate = type == valuetype::kDate;
     const std::string caption(isDate ? kInvalidDateCaption : kInvalidTimeCaption);
-    const std::string prompt = isDate ? dateReentryPrompt(settingsUsDates)
-                                      : timeReentryPrompt(formatText.empty() ? 'A' : formatText.front(), width);
+    const std::string prompt = isDate
+                                   ? dateReentryPrompt(settingsUsDates)
+                                   : timeReentryPrompt(formatText.empty() ? 'A' : formatText.front(), width);
     auto answer = prompter.input(caption, prompt, entry, width, false);
     if (!answer) return false;
     entry = std::move(*answer);

@@ -92,7 +92,8 @@ long double parseDuration(std::string_view text, std::string_view picture) {
   } kUnits[] = {{'h', 24}, {'m', 1440}, {'s', 86400}};
   for (const auto& unit : kUnits) {
     const auto at = layout.picture.find(unit.letter);
-    if (at != std::string_view::npos) value += textToNumber(valuetext::slice(padded, at + 1, 2)) / unit.perDay;
+    if (at != std::string_view::npos)
+      value += textToNumber(valuetext::slice(padded, at + 1, 2)) / unit.perDay;
   }
   return std::signbit(lead) ? -value : value;
 }

@@ -77,7 +77,8 @@ bool normaliseTime(std::string& entry, std::string_view picture, int width) {
   if (!isValidTime(text, picture)) return false;
   // A negative duration is written the one way formatValue writes it ("-0:00" is plain zero,
   // "-007" is "-7"), so that equal values have equal stored texts and index keys.
-  if (colon != std::string::npos && text.find('-') < colon) text = formatDuration(parseDuration(text, picture), picture);
+  if (colon != std::string::npos && text.find('-') < colon)
+    text = formatDuration(parseDuration(text, picture), picture);
   entry = text;
   return true;
 }
@@ -94,11 +95,15 @@ bool normaliseEntry(std::string& entry, char type, std::string_view formatText, 
           if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       return true;
     case valuetype::kNumeric:
-      entry = formatValue(parseValue(entry, valuetype::kNumeric, picture), valuetype::kNumeric, picture, width);
+      entry =
+          formatValue(parseValue(entry, valuetype::kNumeric, picture), valuetype::kNumeric, picture, width);
       return true;
-    case valuetype::kDate: return normaliseDate(entry, usDates);
-    case valuetype::kTime: return normaliseTime(entry, picture, width);
-    default: return true;
+    case valuetype::kDate:
+      return normaliseDate(entry, usDates);
+    case valuetype::kTime:
+      return normaliseTime(entry, picture, width);
+    default:
+      return true;
   }
 }
 

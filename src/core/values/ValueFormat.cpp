@@ -31,18 +31,25 @@ std::string formatValue(long double x, char type, std::string_view picture, int 
   switch (type) {
     case valuetype::kNumeric:
       if (picture.empty()) return generalNumber(x, width);
-      return applyPicture(formatNumber(x, pictureNumberWidth(picture), pictureDecimals(picture)), picture, true);
-    case valuetype::kDate: return dayNumberToText(x);
-    case valuetype::kTime: return formatDuration(x, picture);
-    default: return {};
+      return applyPicture(formatNumber(x, pictureNumberWidth(picture), pictureDecimals(picture)), picture,
+                          true);
+    case valuetype::kDate:
+      return dayNumberToText(x);
+    case valuetype::kTime:
+      return formatDuration(x, picture);
+    default:
+      return {};
   }
 }
 
 long double parseValue(std::string_view text, char type, std::string_view picture) {
   switch (type) {
-    case valuetype::kDate: return dateToDayNumber(text);
-    case valuetype::kTime: return parseDuration(text, picture);
-    default: return textToNumber(text);
+    case valuetype::kDate:
+      return dateToDayNumber(text);
+    case valuetype::kTime:
+      return parseDuration(text, picture);
+    default:
+      return textToNumber(text);
   }
 }
 

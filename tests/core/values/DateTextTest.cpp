@@ -1,10 +1,9 @@
-#include "core/values/DateText.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/platform/Clock.h"
+#include "core/values/DateText.h"
 
 namespace qb {
 namespace {
@@ -15,8 +14,8 @@ TEST(DisplayDate, EveryFormatInBothSettings) {
     std::string us;
     std::string international;
   } cases[] = {
-      {'A', "07-04-1990", "04.07.1990"}, {'B', "07-1990", "07.1990"},
-      {'C', "4 Jul 1990", "4 Jul 1990"}, {'D', "Jul 1990", "Jul 1990"},
+      {'A', "07-04-1990", "04.07.1990"},     {'B', "07-1990", "07.1990"},
+      {'C', "4 Jul 1990", "4 Jul 1990"},     {'D', "Jul 1990", "Jul 1990"},
       {'E', "July 4, 1990", "July 4, 1990"}, {'F', "July, 1990", "July, 1990"},
   };
   for (const auto& c : cases) {
@@ -52,12 +51,14 @@ TEST(IsValidDate, Table) {
     const char* date;
     bool valid;
   } cases[] = {
-      {"02-29-1992", true},  {"02-29-1993", false}, {"02-29-1900", false}, {"02-29-2000", true},
-      {"02-29-0000", true},  {"04-30-1990", true},  {"04-31-1990", false}, {"12-31-9999", true},
-      {"01-01-0000", true},  {"01-00-1990", false}, {"01-32-1990", false}, {"13-01-1990", false},
-      {"00-10-1990", false}, {"?\?-31-1990", true},  {"?\?-?\?-1990", true},  {"?\?-32-1990", false},
-      {"02-?\?-1993", true},  {"", true},            {"          ", true},  {"1a-05-1990", false},
-      {"?1-05-1990", false}, {"01-05-19x0", false}, {"01/05/1990", false}, {"01-05-", false},
+      {"02-29-1992", true},   {"02-29-1993", false}, {"02-29-1900", false},
+      {"02-29-2000", true},   {"02-29-0000", true},  {"04-30-1990", true},
+      {"04-31-1990", false},  {"12-31-9999", true},  {"01-01-0000", true},
+      {"01-00-1990", false},  {"01-32-1990", false}, {"13-01-1990", false},
+      {"00-10-1990", false},  {"?\?-31-1990", true}, {"?\?-?\?-1990", true},
+      {"?\?-32-1990", false}, {"02-?\?-1993", true}, {"", true},
+      {"          ", true},   {"1a-05-1990", false}, {"?1-05-1990", false},
+      {"01-05-19x0", false},  {"01/05/1990", false}, {"01-05-", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date);

@@ -1,5 +1,3 @@
-#include "core/values/DayNumber.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "core/values/DateText.h"
+#include "core/values/DayNumber.h"
 
 namespace qb {
 namespace {
@@ -55,8 +54,8 @@ std::string stored(Ymd date) {
 // elsewhere, which still meets every day of the month and of the week in every century.
 bool checkedDay(Ymd date, long long dayIndex) {
   const int y = date.year;
-  const bool edge = y <= 4 || (y >= 1580 && y <= 1585) || (y >= 1899 && y <= 1901) ||
-                    (y >= 1999 && y <= 2001) || y >= 9998;
+  const bool edge =
+      y <= 4 || (y >= 1580 && y <= 1585) || (y >= 1899 && y <= 1901) || (y >= 1999 && y <= 2001) || y >= 9998;
   return edge || dayIndex % 13 == 0;
 }
 

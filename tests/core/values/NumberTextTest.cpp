@@ -1,10 +1,10 @@
-#include "core/values/NumberText.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include "core/values/NumberText.h"
 
 namespace qb {
 namespace {

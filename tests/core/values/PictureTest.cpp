@@ -1,8 +1,8 @@
-#include "core/values/Picture.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "core/values/Picture.h"
 
 namespace qb {
 namespace {

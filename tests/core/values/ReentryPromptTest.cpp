@@ -1,11 +1,11 @@
-#include "core/values/ReentryPrompt.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/values/ReentryPrompt.h"
 
 namespace qb {
 namespace {
@@ -25,8 +25,8 @@ class ScriptedPrompter : public Prompter {
     ADD_FAILURE() << "ask";
     return false;
   }
-  std::optional<std::string> input(const std::string& caption, const std::string& prompt, const std::string& text,
-                                   int limit, bool masked) override {
+  std::optional<std::string> input(const std::string& caption, const std::string& prompt,
+                                   const std::string& text, int limit, bool masked) override {
     EXPECT_FALSE(masked);
     asked.push_back({caption, prompt, text, limit});
     if (answers.empty()) return std::nullopt;

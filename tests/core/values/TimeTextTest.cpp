@@ -1,10 +1,9 @@
-#include "core/values/TimeText.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/platform/Clock.h"
+#include "core/values/TimeText.h"
 
 namespace qb {
 namespace {
@@ -65,7 +64,8 @@ TEST(ParseDuration, ReadsLeadingUnitAndParts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("[" + c.text + "] with [" + c.picture + "]");
-    EXPECT_NEAR(static_cast<double>(parseDuration(c.text, c.picture)), static_cast<double>(c.expected), 1e-12);
+    EXPECT_NEAR(static_cast<double>(parseDuration(c.text, c.picture)), static_cast<double>(c.expected),
+                1e-12);
   }
 }
 
@@ -93,11 +93,11 @@ TEST(IsValidTime, UnitsInRangeLeadingUnitFree) {
     std::string picture;
     bool valid;
   } cases[] = {
-      {"  1:30:00", "###:mm:ss", true},     {" 99:59:59", "###:mm:ss", true},
-      {"  1:60:00", "###:mm:ss", false},    {"  1:30:60", "###:mm:ss", false},
+      {"  1:30:00", "###:mm:ss", true},       {" 99:59:59", "###:mm:ss", true},
+      {"  1:60:00", "###:mm:ss", false},      {"  1:30:60", "###:mm:ss", false},
       {"  0:23:59:59", "###:hh:mm:ss", true}, {"  1:24:00:00", "###:hh:mm:ss", false},
-      {"  -1:30", "####:mm", true},         {"  a:30:00", "###:mm:ss", false},
-      {"  1:3x:00", "###:mm:ss", false},    {"   :30:00", "###:mm:ss", false},
+      {"  -1:30", "####:mm", true},           {"  a:30:00", "###:mm:ss", false},
+      {"  1:3x:00", "###:mm:ss", false},      {"   :30:00", "###:mm:ss", false},
       {"  1:30", "###:mm:ss", false},
   };
   for (const auto& c : cases) {

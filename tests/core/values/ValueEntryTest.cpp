@@ -1,10 +1,9 @@
-#include "core/values/ValueEntry.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/values/Picture.h"
+#include "core/values/ValueEntry.h"
 #include "core/values/ValueFormat.h"
 
 namespace qb {

@@ -1,11 +1,10 @@
-#include "core/values/ValueFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/values/FieldFormats.h"
 #include "core/values/Picture.h"
+#include "core/values/ValueFormat.h"
 
 namespace qb {
 namespace {
@@ -20,12 +19,8 @@ TEST(FormatValue, NumericGeneralCutsToWidth) {
       {1234.56L, 5, "1234."},   // decimals dropped from the right
       {12345.6L, 5, "12345"},   // the point just beyond the width
       {123456.7L, 5, "*****"},  // the point further out
-      {-12345.6L, 5, "*****"},
-      {12.5L, 5, " 12.5"},
-      {-1.25L, 5, "-1.25"},
-      {0, 5, "    0"},
-      {1.0L / 3, 6, "0.3333"},
-      {-0.5L, 2, "-0"},
+      {-12345.6L, 5, "*****"}, {12.5L, 5, " 12.5"},     {-1.25L, 5, "-1.25"},
+      {0, 5, "    0"},         {1.0L / 3, 6, "0.3333"}, {-0.5L, 2, "-0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<double>(c.x) << " width " << c.width);
@@ -40,17 +35,12 @@ TEST(FormatValue, NumericFormatsThroughTheirPictures) {
     long double x;
     std::string expected;
   } cases[] = {
-      {"$Mo. 2", 10, 1234.5L, "$ 1,234.50"},
-      {"$Mo. 2", 10, -34.5L, "$   -34.50"},
-      {"$Mo. 2", 10, 12345678, "$** ***.**"},
-      {"\x9cMo. 2", 10, 7.25L, "\x9c     7.25"},
-      {"Com. 2", 10, -1234.5L, " -1,234.50"},
-      {"Com. 0", 9, 1234567, "1,234,567"},
-      {"Com. 0", 9, 12, "       12"},
-      {"Fix. 2", 9, -12.5L, "   -12.50"},
+      {"$Mo. 2", 10, 1234.5L, "$ 1,234.50"},  {"$Mo. 2", 10, -34.5L, "$   -34.50"},
+      {"$Mo. 2", 10, 12345678, "$** ***.**"}, {"\x9cMo. 2", 10, 7.25L, "\x9c     7.25"},
+      {"Com. 2", 10, -1234.5L, " -1,234.50"}, {"Com. 0", 9, 1234567, "1,234,567"},
+      {"Com. 0", 9, 12, "       12"},         {"Fix. 2", 9, -12.5L, "   -12.50"},
       {"Fix. 0", 5, 2.5L, "    2"},  // halves to even
-      {"Fix. 2", 8, 1e30L, "*****.**"},
-      {"Fix. 2", 8, 0, "    0.00"},
+      {"Fix. 2", 8, 1e30L, "*****.**"},       {"Fix. 2", 8, 0, "    0.00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format + " " + std::to_string(c.width));
@@ -118,11 +108,11 @@ TEST(FieldFormats, FormatTextsAsADesignKeepsThem) {
     int decimals;
     std::string text;
   } cases[] = {
-      {'C', 0, 0, "Genera"}, {'C', 1, 0, "Capita"}, {'N', 0, 0, "Genera"},  {'N', 1, 2, "Fix. 2"},
+      {'C', 0, 0, "Genera"}, {'C', 1, 0, "Capita"}, {'N', 0, 0, "Genera"},    {'N', 1, 2, "Fix. 2"},
       {'N', 2, 2, "Com. 2"}, {'N', 3, 0, "$Mo. 0"}, {'N', 4, 2, "\x9cMo. 2"}, {'N', 1, 12, "Fix.12"},
-      {'D', 0, 0, "A - Mo"}, {'D', 1, 0, "B - Mo"}, {'D', 2, 0, "C - Da"},  {'D', 3, 0, "D - Mo"},
-      {'D', 4, 0, "E - Mo"}, {'D', 5, 0, "F - Mo"}, {'T', 0, 0, "A - Hr"},  {'T', 1, 0, "B - Hr"},
-      {'T', 2, 0, "C - Mn"}, {'T', 3, 0, "D - Da"}, {'T', 4, 0, "E - Da"},  {'T', 5, 0, "F - Da"},
+      {'D', 0, 0, "A - Mo"}, {'D', 1, 0, "B - Mo"}, {'D', 2, 0, "C - Da"},    {'D', 3, 0, "D - Mo"},
+      {'D', 4, 0, "E - Mo"}, {'D', 5, 0, "F - Mo"}, {'T', 0, 0, "A - Hr"},    {'T', 1, 0, "B - Hr"},
+      {'T', 2, 0, "C - Mn"}, {'T', 3, 0, "D - Da"}, {'T', 4, 0, "E - Da"},    {'T', 5, 0, "F - Da"},
       {'E', 0, 0, "Extend"},
   };
   for (const auto& c : cases) {
@@ -148,8 +138,7 @@ TEST(FieldFormats, DefaultsPerType) {
   EXPECT_EQ(defaultWidth('T'), 14);
   EXPECT_EQ(defaultWidth('E'), 0);
   // The default Numeric picture holds the widest numbers with 18 decimals.
-  EXPECT_EQ(formatValue(-1.5L, 'N', defaultPicture('N'), 39),
-            std::string(17, ' ') + "-1.500000000000000000");
+  EXPECT_EQ(formatValue(-1.5L, 'N', defaultPicture('N'), 39), std::string(17, ' ') + "-1.500000000000000000");
 }
 
 }  // namespace
