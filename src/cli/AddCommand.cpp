@@ -3,13 +3,7 @@
 #include "cli/Commands.h"
 #include "core/database/DatabaseTable.h"
 #include "core/storage/ExtendedFile.h"
-
-#if __has_include("core/values/ValueEntry.h")
-#define QB_HAVE_VALUE_ENTRY 1
 #include "core/values/ValueEntry.h"
-#else
-#define QB_HAVE_VALUE_ENTRY 0
-#endif
 
 namespace qb::cli {
 namespace {
@@ -36,13 +30,11 @@ bool storedEntry(Database& design, int f, const std::string& typed, bool raw, st
     error = "field " + name + ": longer than its width " + std::to_string(field.width);
     return false;
   }
-#if QB_HAVE_VALUE_ENTRY
   const std::string& picture = design.pictures.empty() ? std::string() : design.pictures[static_cast<size_t>(f - 1)];
   if (!normaliseEntry(value, field.type, field.format, picture, field.width, design.dateFormatFlag != 0)) {
     error = "field " + name + ": " + (field.type == 'D' ? "Invalid Date Entry" : "Invalid Time Entry");
     return false;
   }
-#endif
   if (value.size() > field.width) {
     error = "field " + name + ": longer than its width " + std::to_string(field.width);
     return false;

@@ -37,8 +37,7 @@ int runList(const Args& args) {
       if (equalsIgnoringCase(db.index(i).name, *wanted)) index = i;
     if (index == 0) return report(kRefused, "list: " + path.shown + " has no index " + args.values("index").back());
   }
-  if (db.indexCount() == 0) return report(kDamaged, "list: " + path.shown + " has no index");
-  setIndex(db, index);
+  if (index <= db.indexCount()) setIndex(db, index);
 
   const bool tsv = args.has("tsv");
   std::string header = "#";
@@ -54,10 +53,18 @@ int runList(const Args& args) {
   }
   std::cout << (tsv ? header : trimRight(header)) << '\n';
 
-  stepFirst(db);
-  for (bool more = db.currentRecord != 0; more; more = stepNext(db)) {
-    loadRecord(db, db.currentRecord);
-    std::string line = std::to_string(db.currentRecord);
+  // The records in index order; a design without an index lists them by record number.
+  std::vector<int32_t> records;
+  if (db.indexCount() == 0) {
+    for (int32_t r = 1; r < db.dataFile.recordCount(); ++r)
+      if (isLiveRecord(db, r)) records.push_back(r);
+  } else {
+    stepFirst(db);
+    for (bool more = db.currentRecord != 0; more; more = stepNext(db)) records.push_back(db.currentRecord);
+  }
+  for (int32_t record : records) {
+    loadRecord(db, record);
+    std::string line = std::to_string(record);
     for (int f = 1; f <= db.fieldCount(); ++f) {
       std::string shown = oneLine(displayValue(db, db.currentValues, f));
       if (tsv) {

@@ -72,25 +72,26 @@ TEST_F(QbsutilTest, CreateAddListRoundTripInIndexOrder) {
   createCards();
   for (const char* f : {"cards.dsn", "cards.dta", "cards.ndx", "bycity.ndx", "cards.ext"})
     EXPECT_TRUE(fs::exists(dir.path() / f)) << f;
-  EXPECT_EQ(run({"add", db(), "Zoë", "PARIS", "3.00", "a note"}).status, 0);
-  EXPECT_EQ(run({"add", dir.file("cards.dsn"), "adams", "ROME", "-12.50", ""}).status, 0);
+  EXPECT_EQ(run({"add", db(), "Zoë", "PARIS", "     3.00", "a note"}).status, 0);
+  EXPECT_EQ(run({"add", dir.file("cards.dsn"), "adams", "ROME", "   -12.50", ""}).status, 0);
+  // Numbers are given in stored form, so the listing does not depend on entry rules.
   // Options may stand after the arguments; "-5.00" is a value; "--" ends the options.
-  EXPECT_EQ(run({"add", db(), "Brown", "--", "PARIS", "-5.00", "--not-an-option"}).status, 0);
+  EXPECT_EQ(run({"add", db(), "Brown", "--", "PARIS", "    -5.00", "--not-an-option"}).status, 0);
 
   Outcome r = run({"list", "--tsv", db()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "#\tName\tCity\tAmount\tNotes\n"
-            "2\tadams\tROME\t-12.50\t\n"
-            "3\tBrown\tPARIS\t-5.00\t--not-an-option\n"
-            "1\tZoë\tPARIS\t3.00\ta note\n");
+            "2\tadams\tROME\t   -12.50\t\n"
+            "3\tBrown\tPARIS\t    -5.00\t--not-an-option\n"
+            "1\tZoë\tPARIS\t     3.00\ta note\n");
   // Bycity: City ascending, then Amount descending.
   r = run({"list", db(), "--tsv", "--index", "BYCITY"});
   EXPECT_EQ(r.out,
             "#\tName\tCity\tAmount\tNotes\n"
-            "1\tZoë\tPARIS\t3.00\ta note\n"
-            "3\tBrown\tPARIS\t-5.00\t--not-an-option\n"
-            "2\tadams\tROME\t-12.50\t\n");
+            "1\tZoë\tPARIS\t     3.00\ta note\n"
+            "3\tBrown\tPARIS\t    -5.00\t--not-an-option\n"
+            "2\tadams\tROME\t   -12.50\t\n");
   // The stored name holds the code page 437 byte of "ë"; --raw shows it as it is stored.
   r = run({"list", "--tsv", "--raw", db()});
   EXPECT_NE(r.out.find("1\tZo\x89\t"), std::string::npos);
@@ -149,14 +150,14 @@ TEST_F(QbsutilTest, RefusedInputChangesNothingAndExitsOne) {
 
 TEST_F(QbsutilTest, DeleteReusesRecordNumbersAndKeepsIndexesSound) {
   createCards();
-  for (const char* n : {"A", "B", "C", "D"}) ASSERT_EQ(run({"add", db(), n, "X", "1", std::string(n) + " text"}).status, 0);
+  for (const char* n : {"A", "B", "C", "D"}) ASSERT_EQ(run({"add", db(), n, "X", "     1.00", std::string(n) + " text"}).status, 0);
   EXPECT_EQ(run({"delete", db(), "2", "4"}).status, 0);
   EXPECT_EQ(run({"check", db()}).status, 0);
-  EXPECT_EQ(run({"add", db(), "E", "X", "1", "new"}).out, "4\n");
-  EXPECT_EQ(run({"add", db(), "F", "X", "1", ""}).out, "2\n");
+  EXPECT_EQ(run({"add", db(), "E", "X", "     1.00", "new"}).out, "4\n");
+  EXPECT_EQ(run({"add", db(), "F", "X", "     1.00", ""}).out, "2\n");
   const Outcome r = run({"list", "--tsv", db()});
   EXPECT_EQ(r.out,
-            "#\tName\tCity\tAmount\tNotes\n1\tA\tX\t1\tA text\n3\tC\tX\t1\tC text\n4\tE\tX\t1\tnew\n2\tF\tX\t1\t\n");
+            "#\tName\tCity\tAmount\tNotes\n1\tA\tX\t     1.00\tA text\n3\tC\tX\t     1.00\tC text\n4\tE\tX\t     1.00\tnew\n2\tF\tX\t     1.00\t\n");
   // The long text of the deleted record D went back to the free chain and was reused.
   EXPECT_EQ(fs::file_size(dir.path() / "cards.ext"), 5u * 1268);
   EXPECT_EQ(run({"check", db()}).status, 0);
@@ -164,8 +165,8 @@ TEST_F(QbsutilTest, DeleteReusesRecordNumbersAndKeepsIndexesSound) {
 
 TEST_F(QbsutilTest, CheckFindsIndexesOutOfStepAndReindexRepairsThem) {
   createCards();
-  run({"add", db(), "Smith", "X", "1", ""});
-  run({"add", db(), "Jones", "Y", "2", ""});
+  run({"add", db(), "Smith", "X", "     1.00", ""});
+  run({"add", db(), "Jones", "Y", "     2.00", ""});
   // Change a key field in the data file behind the index's back: record 1's name.
   std::string data = slurp(dir.path() / "cards.dta");
   const size_t recordSize = 4 + 12 + 10 + 9 + 4;
@@ -186,7 +187,7 @@ TEST_F(QbsutilTest, CheckFindsIndexesOutOfStepAndReindexRepairsThem) {
   EXPECT_EQ(run({"reindex", db()}).status, 0);
   r = run({"check", db()});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(run({"list", "--tsv", db()}).out, "#\tName\tCity\tAmount\tNotes\n2\tJones\tY\t2\t\n1\tQmith\tX\t1\t\n");
+  EXPECT_EQ(run({"list", "--tsv", db()}).out, "#\tName\tCity\tAmount\tNotes\n2\tJones\tY\t     2.00\t\n1\tQmith\tX\t     1.00\t\n");
 }
 
 TEST_F(QbsutilTest, DamagedDatabasesExitTwoAndStayAsTheyWere) {
@@ -223,7 +224,6 @@ TEST_F(QbsutilTest, EveryCommandHasHelp) {
   EXPECT_EQ(run({"frobnicate"}).status, 1);
 }
 
-#if __has_include("core/values/ValueEntry.h")
 TEST_F(QbsutilTest, EntriesAreNormalisedOrRefusedNamingTheField) {
   ASSERT_EQ(run({"create", db(), "Name:C:C:10", "Born:D:C", "Paid:N:$2:10", "Took:T:B:6"}).status, 0);
   EXPECT_EQ(run({"add", db(), "abc", "7/4/90", "1234.5", "1.30"}).status, 0);
@@ -238,7 +238,6 @@ TEST_F(QbsutilTest, EntriesAreNormalisedOrRefusedNamingTheField) {
   r = run({"list", "--tsv", db(), "--international"});
   EXPECT_NE(r.out.find("2\tY\t4 Jul 1990\t$    -2.00"), std::string::npos) << r.out;
 }
-#endif
 
 }  // namespace
 }  // namespace qb::test

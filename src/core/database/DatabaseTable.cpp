@@ -3,21 +3,14 @@
 #include <filesystem>
 #include <vector>
 
-#if __has_include("core/values/DateText.h")
-#define QB_HAVE_VALUE_FORMATS 1
-#include "core/values/DateText.h"
-#include "core/values/Picture.h"
-#else
-#define QB_HAVE_VALUE_FORMATS 0
-#endif
-#include <vector>
-
 #include "core/database/DesignFile.h"
 #include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
 #include "core/platform/File.h"
 #include "core/platform/FileNames.h"
 #include "core/storage/IndexKey.h"
+#include "core/values/DateText.h"
+#include "core/values/Picture.h"
 
 namespace qb {
 
@@ -342,12 +335,8 @@ bool stepNext(Database& db) { return step(db, true); }
 bool stepPrevious(Database& db) { return step(db, false); }
 
 int displayWidthOf(const FieldDef& field) {
-  static constexpr int kDateWidths[] = {10, 7, 11, 8, 18, 15};
   if (field.type == 'E') return 20;
-  if (field.type == 'D') {
-    const char letter = field.formatLetter();
-    if (letter >= 'A' && letter <= 'F') return kDateWidths[letter - 'A'];
-  }
+  if (field.type == 'D') return dateDisplayWidth(field.formatLetter());
   return field.width;
 }
 
@@ -356,11 +345,7 @@ void buildDisplayTables(Database& db) {
   db.pictures.clear();
   for (const FieldDef& field : db.fields) {
     db.displayWidths.push_back(displayWidthOf(field));
-#if QB_HAVE_VALUE_FORMATS
     db.pictures.push_back(buildPicture(field.format, field.type, field.width));
-#else
-    db.pictures.emplace_back();  // until the value formats are built in
-#endif
   }
 }
 
@@ -378,13 +363,7 @@ std::string displayValue(Database& db, const ValueArray& values, int f) {
     if (text.size() <= 20) return text + std::string(20 - text.size(), ' ');
     return text.substr(0, 17) + "...";
   }
-  if (field.type == 'D') {
-#if QB_HAVE_VALUE_FORMATS
-    return displayDate(value, field.formatLetter(), db.dateFormatFlag != 0);
-#else
-    return value;  // until the value formats are built in
-#endif
-  }
+  if (field.type == 'D') return displayDate(value, field.formatLetter(), db.dateFormatFlag != 0);
   return value;
 }
 

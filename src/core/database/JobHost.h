@@ -7,14 +7,16 @@ namespace qb {
 // What runs a long job (reindex, redesign, remove, update, summary, transfer, printing) offers
 // the job: progress, a detail line, and the person's wish to stop. The job polls
 // `cancelRequested` between steps; on true it asks its own question through the Prompter and
-// either stops or carries on.
+// either stops or carries on. The job runs in the host's thread: the host keeps its window
+// alive (painting, elapsed time, the Cancel button) only inside these calls, so a job makes
+// one of them at least once per step.
 class JobHost {
  public:
   virtual ~JobHost() = default;
 
   // Sets the number of steps the job expects; progress is shown against it.
   virtual void setTotalSteps(long total) = 0;
-  // Reports that `done` steps of the total are complete.
+  // Reports that `done` steps of the total are complete (a count, not an increment).
   virtual void stepProgress(long done) = 0;
   // Sets the line of detail under the title.
   virtual void setDetail(const std::string& text) = 0;

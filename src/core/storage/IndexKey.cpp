@@ -2,13 +2,8 @@
 
 #include <algorithm>
 
-#if __has_include("core/values/ValueFormat.h")
-#define QB_HAVE_VALUE_FORMATS 1
 #include "core/values/NumberText.h"
 #include "core/values/ValueFormat.h"
-#else
-#define QB_HAVE_VALUE_FORMATS 0
-#endif
 
 namespace qb {
 
@@ -21,12 +16,8 @@ bool isNumericGeneral(const FieldDef& field) {
 // The number rendered in a picture of 26 digits, a point and 18 decimals: its first 26
 // characters hold the integer part right-aligned, so General numbers of any width line up.
 std::string numericGeneralPart(const FieldValue& value) {
-#if QB_HAVE_VALUE_FORMATS
   static const std::string kKeyPicture = std::string(26, '#') + "." + std::string(18, '#');
   return formatValue(textToNumber(value), 'N', kKeyPicture, 38);
-#else
-  return value;  // until the value formats are built in
-#endif
 }
 
 std::string keyPart(const FieldDef& field, const FieldValue& value) {

@@ -72,6 +72,16 @@ int DialogRunner::run(QDialog* dialog) {
   RunnerState& s = state();
   if (auto* box = qobject_cast<QMessageBox*>(dialog)) s.shownTexts.append(box->text());
   if (dialog->property(kEndsItselfProperty).toBool()) return dialog->exec();
+  // A question asked in the middle of a long operation must not show the hourglass.
+  const bool busy = QApplication::overrideCursor() != nullptr;
+  if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int result = runInteractive(dialog);
+  if (busy) QApplication::restoreOverrideCursor();
+  return result;
+}
+
+int DialogRunner::runInteractive(QDialog* dialog) {
+  RunnerState& s = state();
   if (!s.answers.empty()) {
     auto answer = std::move(s.answers.front());
     s.answers.pop_front();

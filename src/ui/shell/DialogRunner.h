@@ -62,6 +62,9 @@ class DialogRunner {
   // Marks a dialog that ends itself with done() (it runs a job from its own timer). It runs
   // its own modal loop even when unattended and never takes a scripted answer.
   static void setEndsItself(QDialog* dialog);
+
+ private:
+  static int runInteractive(QDialog* dialog);
 };
 
 }  // namespace qb::ui

@@ -4,8 +4,11 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -48,6 +51,8 @@ InputDialog::InputDialog(const QString& caption, const QString& prompt, const QS
   if (masked) {
     m_edit->setEchoMode(QLineEdit::Password);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    m_edit->setContextMenuPolicy(Qt::NoContextMenu);
+    m_edit->setAcceptDrops(false);
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, &InputDialog::clearClipboardWhenMasked);
   }
@@ -76,12 +81,35 @@ QString InputDialog::text() const { return m_edit->text(); }
 int InputDialog::maxLength() const { return m_edit->maxLength(); }
 
 bool InputDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_edit && event->type() == QEvent::FocusIn) clearClipboardWhenMasked();
+  if (watched != m_edit) return QDialog::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      clearClipboardWhenMasked();
+      break;
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+      // Whatever reached the clipboard since the last change must not get in either.
+      if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        event->accept();
+        return true;
+      }
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+      // The middle button pastes the X11 selection.
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) return true;
+      break;
+    default:
+      break;
+  }
   return QDialog::eventFilter(watched, event);
 }
 
 void InputDialog::clearClipboardWhenMasked() {
-  if (m_masked) QApplication::clipboard()->clear();
+  if (!m_masked) return;
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->clear(QClipboard::Clipboard);
+  if (clipboard->supportsSelection()) clipboard->clear(QClipboard::Selection);
 }
 
 }  // namespace qb::ui

@@ -14,8 +14,9 @@ namespace qb::ui {
 // text() holds what was typed.
 //
 // Only characters that stored text can hold (code page 437) can be typed. A masked dialog
-// shows every character as "*" and empties the system clipboard whenever the edit gains the
-// focus or changes, so that a security code can neither be pasted in nor left behind.
+// shows every character as "*", empties the system clipboard (and the X11 selection) whenever
+// the edit gains the focus or changes, and refuses pasting by key, middle button, menu or drop,
+// so that nothing can be pasted into a security code.
 class InputDialog : public QDialog {
   Q_OBJECT
 

@@ -4,6 +4,7 @@
 
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
+#include "core/database/Reindex.h"
 #include "core/storage/IndexCheck.h"
 #include "core/storage/IndexKey.h"
 #include "DatabaseFixture.h"
@@ -204,9 +205,16 @@ TEST_F(DatabaseTableTest, FailedOpensLeaveNoTrace) {
   EXPECT_FALSE(fs::exists(fx.dir.path() / "byname.ndx"));
   fs::remove(fx.dir.path() / "cards.dta");
 
+  // An extended file shorter than its header block.
+  writeAllBytes(fx.dir.path() / "Cards.EXT", std::vector<unsigned char>(100, 7));
+  EXPECT_EQ(fx.open("Cards"), nullptr);
+  EXPECT_EQ(readAllBytes(fx.dir.path() / "Cards.EXT"), std::vector<unsigned char>(100, 7));
+  EXPECT_FALSE(fs::exists(fx.dir.path() / "cards.dta"));
+  fs::remove(fx.dir.path() / "Cards.EXT");
+
   // A missing design.
   EXPECT_EQ(fx.open("Nothing"), nullptr);
-  EXPECT_EQ(fx.prompter.messages.size(), 3u);
+  EXPECT_EQ(fx.prompter.messages.size(), 4u);
 }
 
 TEST_F(DatabaseTableTest, TheTwentyFirstDatabaseIsRefusedAndClosingActivatesTheHighestSlot) {
@@ -270,6 +278,39 @@ TEST_F(DatabaseTableTest, ExtendedBlocksAreStoredFreedAndReused) {
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(db->extendedHead, 1);
   EXPECT_EQ(db->extendedNext, 8);
+}
+
+// A job host that asks to cancel at one step.
+struct CancellingHost : JobHost {
+  long cancelAt = 0;
+  long step = 0;
+  long total = 0;
+  void setTotalSteps(long t) override { total = t; }
+  void stepProgress(long done) override { step = done; }
+  void setDetail(const std::string&) override {}
+  bool cancelRequested() override { return step == cancelAt; }
+};
+
+TEST_F(DatabaseTableTest, ReindexRebuildsEveryIndexAndAsksBeforeCancelling) {
+  Database* db = fx.open("Cards");
+  ASSERT_NE(db, nullptr);
+  for (const char* name : {"C", "A", "B"}) fx.add(*db, {name, "X"});
+  ASSERT_TRUE(deleteRecord(*db, 2));
+  db->indexFile(1).eraseIndexFile();  // as if the file had been lost
+  ASSERT_TRUE(db->indexFile(1).createIndexFile(fx.dir.file("byname.ndx"), 14));
+
+  CancellingHost host;
+  host.cancelAt = 2;
+  fx.prompter.answer = false;  // No: carry on
+  EXPECT_EQ(reindex(*db, 1, 2, host), JobResult::Completed);
+  EXPECT_EQ(host.total, 2 * 3);
+  EXPECT_EQ(fx.prompter.questions,
+            std::vector<std::string>{"If processing is cancelled, Indexes will not be accurate. Cancel anyway?"});
+  setIndex(*db, 1);
+  EXPECT_EQ(DatabaseFixture::order(*db), (std::vector<int32_t>{3, 1}));
+
+  fx.prompter.answer = true;
+  EXPECT_EQ(reindex(*db, 1, 1, host), JobResult::Cancelled);
 }
 
 }  // namespace

@@ -97,7 +97,6 @@ TEST(IndexKeyTest, KeyTextIsCutAtSixtyBytesAndLengthAtSixtyFour) {
   EXPECT_EQ(buildKey(fields, keyed({}), {}, 300), recordBytes(300));
 }
 
-#if __has_include("core/values/ValueFormat.h")
 TEST(IndexKeyTest, GeneralNumbersKeyOnTheirIntegerPartInTwentySixCharacters) {
   const std::vector<FieldDef> fields{field('N', "Genera", 10)};
   const IndexDef index = keyed({{1, 'A'}});
@@ -108,7 +107,6 @@ TEST(IndexKeyTest, GeneralNumbersKeyOnTheirIntegerPartInTwentySixCharacters) {
   EXPECT_LT(compareKeys(buildKey(fields, index, {"      -300"}, 5), buildKey(fields, index, {"        -3"}, 2)), 0);
   EXPECT_LT(compareKeys(buildKey(fields, index, {"        -3"}, 2), buildKey(fields, index, {"         5"}, 6)), 0);
 }
-#endif
 
 }  // namespace
 }  // namespace qb

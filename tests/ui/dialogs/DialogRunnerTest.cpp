@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "QtPrinters.h"
 #include "Screenshot.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/InputDialog.h"
@@ -90,6 +91,21 @@ TEST_F(DialogRunnerTest, AnswerRunsInsideTheShownDialogAndMayRunNestedDialogs) {
   EXPECT_TRUE(wasVisible);
   EXPECT_FALSE(outer.isVisible());
   EXPECT_EQ(DialogRunner::shownTexts(), QStringList{"inner text"});
+}
+
+TEST_F(DialogRunnerTest, BoxAskedDuringALongOperationShowsTheArrowAndGivesTheHourglassBack) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Qt::CursorShape during = Qt::BlankCursor;
+  DialogRunner::scriptNext([&](QDialog*) {
+    during = QApplication::overrideCursor()->shape();
+    return QMessageBox::No;
+  });
+  DialogRunner::ask(nullptr, "Cancel processing?", "Reindex", qb::PromptIcon::Question, false);
+  EXPECT_EQ(during, Qt::ArrowCursor);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QApplication::restoreOverrideCursor();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(DialogRunnerTest, UnansweredDialogUnderTestEndsAsRejectedWithoutBlocking) {
@@ -179,18 +195,21 @@ TEST_F(DialogRunnerTest, MaskedInputShowsAsterisksAndEmptiesTheClipboardOnFocusA
         QTest::keyClick(edit, ch.toLatin1());
         afterEachKey << clipboard->text();
       }
+      // Something copied while the edit had the focus still cannot be pasted into a masked one.
+      clipboard->setText("Z");
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
       display = edit->displayText();
       if (masked) qb::test::saveScreenshot(d, "input_masked");
       return QDialog::Accepted;
     });
     DialogRunner::run(&dialog);
-    EXPECT_EQ(dialog.text(), "abc");
+    EXPECT_EQ(dialog.text(), masked ? "abc" : "abcZ");
     if (masked) {
       EXPECT_EQ(display, "***");
       EXPECT_EQ(afterFocus, "");
       EXPECT_EQ(afterEachKey, (QStringList{"", "", ""}));
     } else {
-      EXPECT_EQ(display, "abc");
+      EXPECT_EQ(display, "abcZ");
       EXPECT_EQ(afterFocus, "secret");
       EXPECT_EQ(afterEachKey, (QStringList{"pasted", "pasted", "pasted"}));
     }
