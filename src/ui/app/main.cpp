@@ -1,0 +1,88 @@
+// qbs: the Quillbase desktop program.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <csignal>
+
+#include "core/shell/CodeKeySource.h"
+#include "ui/shell/AppFrame.h"
+#include "ui/shell/DialogRunner.h"
+#include "ui/shell/ProgramSession.h"
+#include "ui/shell/Resources.h"
+
+namespace {
+
+// SIGTERM and SIGINT end the program like closing its window, so qbs.cfg is still written.
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+void closeOnSignals(qb::ui::AppFrame& frame) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &frame);
+  QObject::connect(notifier, &QSocketNotifier::activated, &frame, [&frame] {
+    char byte;
+    [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &byte, 1);
+    if (!frame.close())
+      QApplication::quit();  // a window that refuses to close does not keep the program alive
+  });
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+// The lock that keeps a second copy from starting, in the user's runtime folder.
+QString lockFilePath() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  return folder + QStringLiteral("/quillbase.lock");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // 1. The toolkit, the fonts and the start directory (qbs.cfg lives there).
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Quillcor"));
+  QApplication::setApplicationName(QStringLiteral("Quillbase"));
+  QApplication::setQuitOnLastWindowClosed(true);
+  qb::ui::ensureResources();
+  const std::string startDirectory = QDir::currentPath().toStdString();
+
+  // 2. One running copy only.
+  QLockFile lock(lockFilePath());
+  lock.setStaleLockTime(0);  // only a lock whose owner has gone counts as stale
+  if (!lock.tryLock(0)) {
+    qb::ui::DialogRunner::message(nullptr, QStringLiteral("Quillbase is already running!"),
+                                  QStringLiteral("Quillbase"), qb::PromptIcon::Information);
+    return 0;
+  }
+
+  // 3. The main window and the settings from qbs.cfg.
+  qb::ClockCodeKeySource keys;
+  qb::ui::ProgramSession session(startDirectory, keys);
+  session.load();
+  qb::ui::AppFrame frame;
+
+  // 4. Before the window shows, the security code sets the access level for the whole run.
+  const std::optional<qb::AccessLevel> level = session.askAccessLevel();
+  if (!level) return 0;
+
+  // 5.-6. Shown (maximized when it was at exit); the first paint restores the saved file status.
+  session.attachAndShow(frame, *level);
+  closeOnSignals(frame);
+
+  // 7. The message loop until the frame closes.
+  return app.exec();
+}

@@ -1,0 +1,210 @@
+// The status strip's texts, the hint tables and the help topics chosen for commands.
+#include <gtest/gtest.h>
+
+#include "core/shell/Hints.h"
+#include "core/shell/MenuRules.h"
+
+namespace qb {
+namespace {
+
+StatusState database() {
+  StatusState s;
+  s.databaseActive = true;
+  s.currentIndex = 1;
+  s.indexName = "LASTNAME";
+  s.liveRecordCount = 1234567;
+  s.directory = "/home/ann/quillcor/";
+  return s;
+}
+
+TEST(StatusText, DefaultTexts) {
+  struct Case {
+    const char* name;
+    void (*change)(StatusState&);
+    std::string expected;
+  };
+  const std::string dot = "  \xFA  ";
+  const Case cases[] = {
+      {"none", [](StatusState& s) { s = StatusState{}; }, ""},
+      {"view", [](StatusState&) {},
+       "Index: Lastname" + dot + "1,234,567 Records" + dot + "Dir: /home/ann/quillcor/"},
+      {"filtered", [](StatusState& s) { s.filterActive = true; },
+       "Index: Lastname" + dot + "Filtered" + dot + "Dir: /home/ann/quillcor/"},
+      {"empty",
+       [](StatusState& s) {
+         s.liveRecordCount = 0;
+         s.indexName = "z";
+       },
+       "Index: Z" + dot + "0 Records" + dot + "Dir: /home/ann/quillcor/"},
+      {"noIndex",
+       [](StatusState& s) {
+         s.currentIndex = 0;
+         s.liveRecordCount = 999;
+       },
+       "Index: " + dot + "999 Records" + dot + "Dir: /home/ann/quillcor/"},
+      {"summary", [](StatusState& s) { s.mode = 3; }, "Summary"},
+      {"tableDesign", [](StatusState& s) { s.mode = 6; }, "Table Design"},
+      {"lookup", [](StatusState& s) { s.inLookup = true; }, "Lookup"},
+      {"label",
+       [](StatusState& s) {
+         s.mode = 4;
+         s.layoutKind = 4;
+         s.caretLine = 3;
+         s.caretColumn = 0;
+       },
+       "Label Design" + dot + "Line: 3" + dot + "Col: 1" + dot + "Ins"},
+      {"report",
+       [](StatusState& s) {
+         s.mode = 5;
+         s.layoutKind = 5;
+         s.caretLine = 120;
+         s.caretColumn = 79;
+         s.insertMode = false;
+       },
+       "Report Design" + dot + "Line: 120" + dot + "Col: 80" + dot + "Ovr"},
+      {"form",
+       [](StatusState& s) {
+         s.mode = 7;
+         s.layoutKind = 7;
+         s.caretLine = 1;
+         s.caretColumn = 9;
+       },
+       "Form Design" + dot + "Line: 1" + dot + "Col: 10" + dot + "Ins"},
+  };
+  for (const Case& c : cases) {
+    StatusState s = database();
+    c.change(s);
+    EXPECT_EQ(defaultStatusText(s), c.expected) << c.name;
+  }
+}
+
+TEST(StatusText, LongDirectoryIsCutAt140) {
+  StatusState s = database();
+  s.directory = "/" + std::string(200, 'd') + "/";
+  EXPECT_EQ(defaultStatusText(s).size(), kStatusTextLimit);
+}
+
+TEST(StatusText, GroupedCounts) {
+  EXPECT_EQ(groupedCount(0), "0");
+  EXPECT_EQ(groupedCount(999), "999");
+  EXPECT_EQ(groupedCount(1000), "1,000");
+  EXPECT_EQ(groupedCount(9999999), "9,999,999");
+  EXPECT_EQ(groupedCount(12345678), "12,345,678");
+}
+
+TEST(Hints, ItemHintsDependingOnPlaceAndMode) {
+  const HintContext view{1, false}, edit{2, false}, label{4, false}, report{5, false}, table{6, false};
+  const HintContext mainMenu{1, true};
+  EXPECT_EQ(itemHint(cmd::OpenDatabase, view), "Open or create a Database");
+  EXPECT_EQ(itemHint(cmd::GlobalUpdate, edit), "Modify/remove multiple Records");
+  EXPECT_EQ(itemHint(cmd::Exit, view), "End this Quillbase session");
+  EXPECT_EQ(itemHint(cmd::CloseDatabase, view), "Close the active Database");
+  EXPECT_EQ(itemHint(syscmd::Close, mainMenu), "End this Quillbase session");
+  EXPECT_EQ(itemHint(syscmd::Close, view), "Close the active Database");
+  EXPECT_EQ(itemHint(syscmd::Restore, view), "Restore Quindow to normal size");
+  EXPECT_EQ(itemHint(syscmd::SwitchTo, view), "Change current Application");
+  EXPECT_EQ(itemHint(cmd::TestPrint, label), "Test print Labels");
+  EXPECT_EQ(itemHint(cmd::TestPrint, report), "Test print Report");
+  EXPECT_EQ(itemHint(cmd::InsertRecord, edit), "Add a new Record to Database");
+  EXPECT_EQ(itemHint(cmd::InsertRecord, report), "Add a new Line to the Design");
+  EXPECT_EQ(itemHint(cmd::DeleteRecord, edit), "Remove this Record from Database");
+  EXPECT_EQ(itemHint(cmd::DeleteRecord, label), "Remove this Line from the Design");
+  EXPECT_EQ(itemHint(cmd::InsertField, table), "Add a Column to the Table");
+  EXPECT_EQ(itemHint(cmd::InsertField, report), "Add a Field to the Design");
+  EXPECT_EQ(itemHint(cmd::DeleteField, table), "Remove this Column from the Table");
+  EXPECT_EQ(itemHint(cmd::DeleteField, report), "Remove this Field from the Design");
+  EXPECT_EQ(itemHint(cmd::HelpFormDesign, view), "Display help information");
+  EXPECT_EQ(itemHint(cmd::LayoutOptions, report), "Set margins and printing options");
+  EXPECT_EQ(itemHint(7, view), "Activate this Database");  // a window-list entry
+  EXPECT_EQ(itemHint(0, view), "");
+}
+
+// Every item of every menu has a hint of its own (none falls to the window-list text).
+TEST(Hints, EveryMenuItemHasAHint) {
+  for (const MenuDef& m : menuTable()) {
+    for (const MenuEntry& e : m.entries) {
+      if (e.kind != EntryKind::Item) continue;
+      for (int mode : {1, 2, 4, 5, 6, 7}) {
+        const std::string hint = itemHint(e.id, {mode, false});
+        EXPECT_FALSE(hint.empty()) << m.name << " " << e.id;
+        EXPECT_NE(hint, "Activate this Database") << m.name << " " << e.id;
+      }
+    }
+  }
+}
+
+TEST(Hints, PopupHintsByFirstItem) {
+  struct Case {
+    MenuId menu;
+    int popup;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {MenuId::Long, popup::File, "Use Databases, print, set options"},
+      {MenuId::Short, popup::File, "Use Databases, print, set options"},
+      {MenuId::Long, popup::Print, "Print from active Database"},
+      {MenuId::Long, popup::Mode, "Change Mode of active Database"},
+      {MenuId::Long, popup::Design, "Create/modify file Designs"},
+      {MenuId::Long, popup::Edit, "Change data in active Database"},
+      {MenuId::Long, popup::Clipboard, "Copy data to/from Clipboard"},
+      {MenuId::Long, popup::FillField, "Copy data into current Field"},
+      {MenuId::Long, popup::Locate, "Find data in active Database"},
+      {MenuId::Lookup, popup::Locate, "Find data in active Database"},
+      {MenuId::Long, popup::Quindows, "Rearrange or activate Quindows"},
+      {MenuId::Long, popup::Help, "Display help information"},
+      {MenuId::Form, popup::Field, "Insert/delete/reformat a Field"},
+      {MenuId::LblRpt, popup::LayoutDesign, "Change Lines/set Design options"},
+      {MenuId::Form, popup::LayoutDesign, "Change Lines/set Design options"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(popupHint(firstItemOfPopup(c.menu, c.popup), {}), c.hint) << c.popup;
+  }
+  EXPECT_EQ(popupHint(syscmd::Restore, {1, true}), "Rearrange/close Quillbase Quindow");
+  EXPECT_EQ(popupHint(syscmd::Restore, {1, false}), "Rearrange/close active Database");
+  EXPECT_EQ(popupHint(cmd::ViewMode + 1, {}), "");
+}
+
+TEST(Help, TopicsForHelpCommands) {
+  struct Case {
+    int id, mode;
+    bool lookup;
+    HelpCommand command;
+    int topic;
+  };
+  const Case cases[] = {
+      {601, 1, false, HelpCommand::Index, 0},      {601, 2, false, HelpCommand::Index, 0},
+      {601, 1, true, HelpCommand::Context, 3065},  {601, 3, false, HelpCommand::Context, 3},
+      {601, 4, false, HelpCommand::Context, 4},    {601, 5, false, HelpCommand::Context, 5},
+      {601, 6, false, HelpCommand::Context, 6},    {601, 7, false, HelpCommand::Context, 7},
+      {606, 1, true, HelpCommand::Context, 3065},  {607, 3, false, HelpCommand::Context, 3},
+      {608, 4, false, HelpCommand::Context, 4},    {608, 5, false, HelpCommand::Context, 5},
+      {609, 6, false, HelpCommand::Context, 6},    {610, 7, false, HelpCommand::Context, 7},
+      {602, 1, false, HelpCommand::Context, 1},    {603, 2, false, HelpCommand::Context, 2},
+      {604, 1, false, HelpCommand::HelpOnHelp, 0}, {605, 1, false, HelpCommand::None, 0},
+      {308, 2, false, HelpCommand::None, 0},
+  };
+  for (const Case& c : cases) {
+    const HelpRequest r = helpForCommand(c.id, c.mode, c.lookup);
+    EXPECT_EQ(r.command, c.command) << c.id << " mode " << c.mode;
+    EXPECT_EQ(r.topic, c.topic) << c.id << " mode " << c.mode;
+  }
+}
+
+TEST(Help, ContextHelpTopicsOnMenuItems) {
+  for (int id : {101, 104,  106,  108,  201,  203,  205,  206,   301,   304,   307,   310,  401,
+                 408, 1051, 1056, 2041, 2047, 3061, 3066, 24320, 24322, 24324, 24335, 24338})
+    EXPECT_TRUE(isContextHelpTopic(id)) << id;
+  for (int id : {0,   100, 105, 109,  204,  207,  211,  305,  306,  311,   398,   409,   601,   605,
+                 701, 803, 901, 1050, 1057, 2040, 2048, 3060, 3067, 24319, 24323, 24325, 24334, 24339})
+    EXPECT_FALSE(isContextHelpTopic(id)) << id;
+}
+
+TEST(Help, DialogTopics) {
+  EXPECT_EQ(dialogHelpTopic("CNDTNS"), 8);
+  EXPECT_EQ(dialogHelpTopic("INDEX"), 19);
+  EXPECT_EQ(dialogHelpTopic("SETUP"), 23);
+  EXPECT_EQ(dialogHelpTopic("ABOUT"), 0);
+}
+
+}  // namespace
+}  // namespace qb
