@@ -37,7 +37,7 @@ constexpr std::size_t kMaxWorkText = 4096;
 
 constexpr std::string_view kOperators = "-+%/*^";
 
-bool isContextText(char type) { return type == kCharacterType || type == kExtendedType; }
+bool isContextText(char type) { return type == valuetype::kCharacter || type == valuetype::kExtended; }
 
 // Rounds to the nearest integer, halves to even.
 long double roundEven(long double x) { return std::nearbyintl(x); }
@@ -110,7 +110,7 @@ long double dateWith(std::string text, long double year, long double month) {
                         std::to_string(static_cast<long long>(year));
   text.replace(0, 2, m);
   text.replace(6, 4, y);
-  return parseValue(moveToMonthStart(text), kDateType, "mm-dd-yyyy");
+  return parseValue(moveToMonthStart(text), valuetype::kDate, "mm-dd-yyyy");
 }
 
 long double addMonths(const std::string& date, long double months) {
@@ -231,7 +231,7 @@ bool replaceFunctionCalls(Evaluation& e, std::string& f, char t, long double& va
       const auto a = static_cast<std::size_t>(i);
       const char letter = def.parameters[a];
       texts[a] = evaluateDefault(e, arguments[a], letter, values[a]).substr(0, kMaxArgumentText);
-      if (letter == kCharacterType) texts[a] = rightTrimmedBlanks(texts[a]);
+      if (letter == valuetype::kCharacter) texts[a] = rightTrimmedBlanks(texts[a]);
     }
     const std::string result =
         applyFunction(n, t, defaultPicture(t), defaultWidth(t), texts, values, value, e.db, e.env);
@@ -280,9 +280,9 @@ long double operate(char op, long double r1, long double r2) {
 bool applyOperators(Evaluation& e, std::string& f, char t, std::string_view picture, int width,
                     long double& value) {
   for (char op : kOperators) {
-    if (t == kCharacterType && op != '+') continue;
+    if (t == valuetype::kCharacter && op != '+') continue;
     std::size_t k = ft::findLast(f, op);
-    if (t == kDateType && (op == '-' || op == '/') && k > 0 && k < 7) k = ft::find(f, op, 7);
+    if (t == valuetype::kDate && (op == '-' || op == '/') && k > 0 && k < 7) k = ft::find(f, op, 7);
     if (k > 0 && (op == '-' || op == '/')) {
       const char partner = op == '-' ? '+' : '*';
       if (const std::size_t k2 = ft::findLast(f, partner); k2 > k) {
@@ -294,13 +294,13 @@ bool applyOperators(Evaluation& e, std::string& f, char t, std::string_view pict
     long double r1 = 0, r2 = 0;
     const std::string left(valuetext::trimmed(evaluateDefault(e, ft::before(f, k), t, r1)));
     const std::string right(valuetext::trimmed(evaluateDefault(e, ft::after(f, k), t, r2)));
-    if (op == '+' && t == kCharacterType) {
+    if (op == '+' && t == valuetype::kCharacter) {
       f = left + right;
       continue;
     }
     const long double result = operate(op, r1, r2);
     f = formatValue(result, t, picture, width);
-    if (t == kNumericType && f.find('*') != std::string::npos) {
+    if (t == valuetype::kNumeric && f.find('*') != std::string::npos) {
       value = result;
       return true;
     }
@@ -335,7 +335,7 @@ bool replaceReferences(Evaluation& e, std::string& f, char t, std::string_view p
     const ValueArray& values = editing ? source->editValues : source->currentValues;
     std::string v = index < values.size() ? values[index] : std::string();
     const FieldDef& def = source->field(field);
-    if (def.type == kExtendedType) {
+    if (def.type == valuetype::kExtended) {
       const int32_t block = v.size() >= 4 ? extendedBlockOf(v) : 0;
       if (block == 0) {
         v = std::string(static_cast<std::size_t>(std::max(width, 0)), ' ');
@@ -346,8 +346,8 @@ bool replaceReferences(Evaluation& e, std::string& f, char t, std::string_view p
     } else {
       const std::string fieldPicture = index < source->pictures.size() ? source->pictures[index] : std::string();
       // A Time field is read in its own picture: another Time picture puts the units elsewhere.
-      const bool otherTimePicture = t == kTimeType && def.type == kTimeType && fieldPicture != picture;
-      if ((t != kCharacterType && t != def.type) || otherTimePicture)
+      const bool otherTimePicture = t == valuetype::kTime && def.type == valuetype::kTime && fieldPicture != picture;
+      if ((t != valuetype::kCharacter && t != def.type) || otherTimePicture)
         v = formatValue(parseValue(v, def.type, fieldPicture), t, picture, width);
     }
     f = f.substr(0, p - 1) + v + std::string(ft::after(f, q));
@@ -367,22 +367,22 @@ std::string evaluate(Evaluation& e, std::string_view formula, char t, std::strin
   if (f.empty() || !e.step()) return failure();
   WholeValue whole;
   if (!replaceFunctionCalls(e, f, t, value, whole) || !replaceGroups(e, f, t, whole)) return failure();
-  if (whole && (t == kNumericType || t == kTimeType)) {
+  if (whole && (t == valuetype::kNumeric || t == valuetype::kTime)) {
     // Nothing is left to split or replace: the text is one rendered number or duration (whose
     // overflow asterisks must not be taken for operators).
     if (e.runaway) return failure();
     value = *whole;
     const std::string text = formatValue(value, t, picture, width);
-    return t == kNumericType ? text : padLeftOrCut(text, width);
+    return t == valuetype::kNumeric ? text : padLeftOrCut(text, width);
   }
   if (applyOperators(e, f, t, picture, width, value)) return e.runaway ? failure() : f;
   if (!replaceReferences(e, f, t, picture, width)) return failure();
   if (e.runaway) return failure();
   value = parseValue(f, t, picture);
   switch (t) {
-    case kNumericType: return formatValue(value, t, picture, width);
-    case kDateType:
-    case kTimeType: return padLeftOrCut(f, width);
+    case valuetype::kNumeric: return formatValue(value, t, picture, width);
+    case valuetype::kDate:
+    case valuetype::kTime: return padLeftOrCut(f, width);
     default: return padRight(f, width);
   }
 }
@@ -445,7 +445,7 @@ std::string applyFunction(int n, char type, std::string_view picture, int width,
     case kFnMult: v = v1 * v2; break;
     case kFnNow:
       if (isContextText(type)) text = nowText(clockOf(environment));
-      else v = parseValue(nowText(clockOf(environment)), kTimeType, "##:mm:ss");
+      else v = parseValue(nowText(clockOf(environment)), valuetype::kTime, "##:mm:ss");
       break;
     case kFnPi: v = 3.1415926536L; break;
     case kFnPowered: v = powered(v1, v2); break;
@@ -473,7 +473,7 @@ std::string applyFunction(int n, char type, std::string_view picture, int width,
     case kFnSubt: v = v1 - v2; break;
     case kFnToday:
       if (isContextText(type)) text = todayText(clockOf(environment));
-      else v = parseValue(todayText(clockOf(environment)), kDateType, "mm-dd-yyyy");
+      else v = parseValue(todayText(clockOf(environment)), valuetype::kDate, "mm-dd-yyyy");
       break;
     case kFnUcase: text = ft::upper(t1); break;
     case kFnValue: v = v1; break;
@@ -486,7 +486,7 @@ std::string applyFunction(int n, char type, std::string_view picture, int width,
     default: break;
   }
   value = v;
-  if (type == kDateType || type == kNumericType || type == kTimeType) text = formatValue(v, type, picture, width);
+  if (type == valuetype::kDate || type == valuetype::kNumeric || type == valuetype::kTime) text = formatValue(v, type, picture, width);
   if (text.size() > kMaxResultText) text.resize(kMaxResultText);
   return text;
 }
