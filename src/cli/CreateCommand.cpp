@@ -231,6 +231,9 @@ int runCreate(const Args& args) {
     indexes.push_back(index);
   }
 
+  std::vector<LinkDef> links;
+  if (!parseLinkOptions(args.values("link"), path, fields, raw, links, error)) return report(kRefused, "create: " + error);
+
   std::error_code ec;
   std::filesystem::create_directories(path.directory, ec);
   if (!findExistingFile(path.directory, path.name + ".dsn").empty())
@@ -241,6 +244,7 @@ int runCreate(const Args& args) {
   design = constructDatabase(session.ws, path.directory, path.name, 0, session.dateStyle);
   design->fields = fields;
   design->indexes = indexes;
+  design->links = links;
   for (FieldDef& f : design->fields) f.name.resize(FieldDef::kNameCapacity, ' ');
   if (!writeDesign(*design)) return report(kDamaged, "create: " + path.shown + ": Unable to save this Design.");
   destroyDatabase(design);

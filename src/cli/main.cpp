@@ -43,8 +43,10 @@ const std::vector<Command>& commands() {
        "KEY is a field name, followed by /D for a descending key. Without --index the Database\n"
        "gets one index named after it, keyed on its first field.\n"
        "Example: qbsutil create /tmp/db/Cards Name:C:20 City:C:C:15 Amount:N:C2:10 Born:D:A Notes:E\n"
-       "           --index Cards=Name --index Bycity=City,Amount/D\n",
-       {{"index", true}}, runCreate},
+       "           --index Cards=Name --index Bycity=City,Amount/D\n"
+       "--link SLAVE:SLAVEINDEX=MASTERFIELD links to the Database SLAVE of the same folder: records\n"
+       "of SLAVE whose first key field of SLAVEINDEX (a name or number) equals MASTERFIELD.\n",
+       {{"index", true}, {"link", true}}, runCreate},
       {"add", "add one record",
        "Usage: qbsutil add [--international] DIR/NAME VALUE...\n"
        "Adds one record: one VALUE per field, in field order (\"\" for an empty value). Each value is\n"
@@ -75,6 +77,15 @@ const std::vector<Command>& commands() {
        "exactly one key per record in use, the key the record's values give, and no other key.\n"
        "Each fault is listed; the exit status is 2 when there is one.\n",
        {}, runCheck},
+      {"eval", "evaluate a formula for a record",
+       "Usage: qbsutil eval DIR/NAME FORMULA [--type C|N|D|T] [--format F] [--width W] [--record N]\n"
+       "Checks FORMULA (typed form: @Function(...), {Field}, {Database~Field}) and prints its value\n"
+       "for the record N (default: the first in index order) as a calculated item of that type,\n"
+       "format (as in create) and width shows it. The record's links are followed first; linked\n"
+       "Databases are opened from the same folder. Without --format and --width the type's default\n"
+       "picture and width apply (a Numeric --width alone gives the General format). A formula\n"
+       "error prints its message and exits 1. Use -- before a formula that begins with \"-\".\n",
+       {{"type", true}, {"format", true}, {"width", true}, {"record", true}}, runEval},
   };
   return table;
 }

@@ -7,6 +7,7 @@
 #include "core/database/DesignLayout.h"
 #include "core/platform/File.h"
 #include "core/platform/FileNames.h"
+#include "core/values/Formula.h"
 
 namespace qb {
 
@@ -243,6 +244,7 @@ bool readDesign(Database& db) {
     db.currentValues.push_back(emptyValue(field));
     db.editValues.push_back(emptyValue(field));
   }
+  encodeFormulas(db);
   return true;
 }
 
@@ -255,6 +257,7 @@ void rereadFormulas(Database& db) {
   Reader in(bytes);
   if (!in.seek(static_cast<size_t>(db.formulaOffset))) return;
   readFormulas(in, db.formulas);
+  encodeFormulas(db);
 }
 
 bool writeDesign(Database& db) {
@@ -269,7 +272,9 @@ bool writeDesign(Database& db) {
   appendRecords(out, db.formLabels, design::kFormLabelSize, kMaxFormLabels, design::packFormLabel);
   appendRecords(out, db.formFields, design::kFormFieldSize, kMaxFormFields, design::packFormField);
   const auto formulaOffset = static_cast<int32_t>(out.size());
+  db.formulas = typedFormulas(db);
   appendRecords(out, db.formulas, design::kFormFormulaSize, kMaxFormulas, design::packFormFormula);
+  encodeFormulas(db);
   appendRecords(out, db.links, design::kLinkDefSize, kMaxLinks, design::packLinkDef);
 
   namespace fs = std::filesystem;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/database/Database.h"
+#include "core/database/Links.h"
 #include "core/shell/Prompter.h"
 #include "core/storage/PageCache.h"
 
@@ -42,6 +43,9 @@ class Workspace {
   // What made the last failed openDatabase fail, for a front end that can say more than the
   // message (for example "index file bycity.ndx: made for another key length"). Plain ASCII.
   std::string openProblem;
+
+  // Where link following stands (Links.h).
+  LinkState linkState;
 
   // Finds, from `start` in the current index's order, the first record (forward) or last
   // (backward) that passes the Database's filter conditions; 0 when none does. Installed by the
