@@ -66,7 +66,8 @@ struct FormField {
   uint8_t field = 0;
 };
 
-// A calculated item of the form view. The formula is held in its typed form (names).
+// A calculated item of the form view. The file holds the formula in typed form (names); an open
+// Database holds it in stored form (numbers), converted by readDesign and writeDesign.
 struct FormFormula {
   static constexpr int kFormatCapacity = 6;
   static constexpr int kFormulaCapacity = 255;

@@ -119,7 +119,8 @@ TEST_F(DesignFileTest, FormulasAndLinksAreWrittenWithUnusedLinksRemoved) {
   ASSERT_EQ(back->links.size(), 3u);
   EXPECT_EQ(back->links[1].name, "Items");
   ASSERT_EQ(back->formulas.size(), 1u);
-  EXPECT_EQ(back->formulas[0].formula, "{Total}*2");
+  // In memory a calculated item is held in stored form: field 2 is byte 174, "2", byte 175.
+  EXPECT_EQ(back->formulas[0].formula, "\xae" "2\xaf*2");
   EXPECT_EQ(back->formulaOffset, static_cast<int32_t>(x.b.size() - 1 - 267 - 1 - 3 * 14));
 }
 
@@ -227,14 +228,14 @@ TEST_F(DesignFileTest, BadCalculatedItemsEndTheListWithoutFailingTheRead) {
 TEST_F(DesignFileTest, RereadFormulasReplacesTheItemsFromTheFile) {
   auto db = constructDatabase(fx.ws, fx.folder(), "R", 0, 1);
   db->fields = {makeField("A", 'C', "Genera", 20)};
-  db->formulas = {{'C', "G     ", 5, 1, 1, "@UPPER({A})"}};
+  db->formulas = {{'C', "G     ", 5, 1, 1, "@Ucase({A})"}};
   db->formLabels = {{1, 1, "x"}};
   db->formFields = {{5, 1, 1}};
   ASSERT_TRUE(writeDesign(*db));
   db->formulas[0].formula = "changed";
   rereadFormulas(*db);
   ASSERT_EQ(db->formulas.size(), 1u);
-  EXPECT_EQ(db->formulas[0].formula, "@UPPER({A})");
+  EXPECT_EQ(db->formulas[0].formula, "\x7f" "38(\xae" "1\xaf)");  // Ucase is function 38
 }
 
 }  // namespace
