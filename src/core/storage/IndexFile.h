@@ -27,7 +27,9 @@ class PageCache;
 // than kMaxDepth or a page number outside the file ends the walk as if the subtree were empty.
 class IndexFile {
  public:
-  static constexpr int kMaxDepth = 8;
+  // Eight levels hold at least 2 x 12^6 keys, which was ample while page numbers stopped at
+  // 32767; with 32-bit page numbers a tree may grow taller, so the cursor holds 16.
+  static constexpr int kMaxDepth = 16;
 
   explicit IndexFile(PageCache& cache) : m_cache(&cache) {}
   ~IndexFile();
