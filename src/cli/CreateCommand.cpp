@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -66,7 +67,11 @@ std::string formatText(char type, const std::string& format, std::string& error)
       if (f.empty() || f == "G") return "Genera";
       const std::string digits = f.substr(1);
       if (!digits.empty() && !allDigits(digits)) break;
-      const int d = digits.empty() ? 0 : std::stoi(digits.substr(0, 3));
+      // Leading zeros carry no value ("F02" is 2 decimals); more than two digits beyond them
+      // is beyond any count of decimals.
+      const size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+      const std::string significant = digits.substr(first);
+      const int d = significant.empty() ? 0 : significant.size() > 2 ? 99 : std::stoi(significant);
       if (d > 18) {
         error = "decimals " + digits + " outside 0-18";
         return {};

@@ -98,6 +98,41 @@ TEST_F(QbsutilTest, CreateAddListRoundTripInIndexOrder) {
   EXPECT_EQ(run({"check", db()}).status, 0);
 }
 
+TEST_F(QbsutilTest, CreateWritesTheFormatTextOfEveryTypeAndFormat) {
+  struct Case {
+    const char* spec;
+    std::string format;  // the 6 characters after the length byte
+    int width;
+  };
+  const std::vector<Case> cases = {
+      {"A:C:20", "Genera", 20},           {"B:C:C:5", "Capita", 5},
+      {"C:N", "Genera", 10},              {"D:N:F2:9", "Fix. 2", 9},
+      {"E:N:C0:25", "Com. 0", 25},        {"F:N:$12:20", "$Mo.12", 20},
+      {"G:N:P2:10", "\x9cMo. 2", 10},     {"H:N:F0005:10", "Fix. 5", 10},
+      {"I:D:E", "E - Mo", 10},            {"J:T:C:6", "C - Mn", 6},
+      {"K:T:F", "F - Da", 10},            {"L:E", "Extend", 4},
+  };
+  std::vector<std::string> args{"create", db()};
+  for (const Case& c : cases) args.push_back(c.spec);
+  const Outcome r = run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dsn = slurp(dir.path() / "cards.dsn");
+  ASSERT_GT(dsn.size(), 2 + 20 * cases.size());
+  EXPECT_EQ(static_cast<unsigned char>(dsn[0]), 255);
+  EXPECT_EQ(static_cast<size_t>(dsn[1]), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string record = dsn.substr(2 + 20 * i, 20);
+    const std::string name(1, static_cast<char>('A' + i));
+    EXPECT_EQ(record.substr(0, 11), "\x0a" + name + std::string(9, ' ')) << cases[i].spec;
+    EXPECT_EQ(record[11], cases[i].spec[2]) << cases[i].spec;
+    EXPECT_EQ(record.substr(12, 7), "\x06" + cases[i].format) << cases[i].spec;
+    EXPECT_EQ(static_cast<unsigned char>(record[19]), cases[i].width) << cases[i].spec;
+  }
+  // Decimals beyond 18, however written, are refused.
+  EXPECT_EQ(run({"create", db("Other"), "A:N:F019:20"}).status, 1);
+  EXPECT_EQ(run({"create", db("Other"), "A:N:C100:20"}).status, 1);
+}
+
 TEST_F(QbsutilTest, InfoShowsFieldsIndexesAndRecordCount) {
   createCards();
   run({"add", db(), "A", "B", "1", ""});
