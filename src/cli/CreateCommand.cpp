@@ -198,6 +198,30 @@ bool parseIndex(const std::string& spec, const std::vector<FieldDef>& fields, bo
   return true;
 }
 
+// The file among those a new Database would make that exists already, as a message; empty when
+// there is none. Opening the new Database would take such a file over: a data file left behind,
+// or the index file of another Database of the folder, which both would then write. An index
+// named like another Database of the folder is refused as the index design refuses it.
+std::string existingFileInTheWay(const DatabasePath& path, const std::vector<FieldDef>& fields,
+                                 const std::vector<IndexDef>& indexes) {
+  auto existing = [&](const std::string& stem, const std::string& extension) {
+    const std::string found = findExistingFile(path.directory, stem + extension);
+    return found.empty() ? found : std::filesystem::path(found).filename().string() + " exists already";
+  };
+  if (std::string clash = existing(path.name, ".dta"); !clash.empty()) return clash;
+  const bool extended = std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'E'; });
+  if (std::string clash = extended ? existing(path.name, ".ext") : std::string(); !clash.empty()) return clash;
+  std::vector<std::string> stems;
+  for (const IndexDef& index : indexes) stems.push_back(index.name);
+  if (stems.empty()) stems.push_back(path.name.substr(0, IndexDef::kNameCapacity));
+  for (const std::string& stem : stems) {
+    if (std::string clash = existing(stem, ".ndx"); !clash.empty()) return clash + " (an index file of another Database?)";
+    if (!equalsIgnoringCase(stem, path.name) && !existing(stem, ".dsn").empty())
+      return "index " + stem + " is named like the Database " + stem + " of the same folder";
+  }
+  return {};
+}
+
 }  // namespace
 
 int runCreate(const Args& args) {
@@ -243,6 +267,8 @@ int runCreate(const Args& args) {
   std::filesystem::create_directories(path.directory, ec);
   if (!findExistingFile(path.directory, path.name + ".dsn").empty())
     return report(kRefused, "create: " + path.shown + " exists already");
+  if (const std::string clash = existingFileInTheWay(path, fields, indexes); !clash.empty())
+    return report(kRefused, "create: " + clash);
 
   Session session(args);
   auto& design = session.ws.slot(0);
@@ -252,8 +278,13 @@ int runCreate(const Args& args) {
   design->links = links;
   for (FieldDef& f : design->fields) f.name.resize(FieldDef::kNameCapacity, ' ');
   if (!writeDesign(*design)) return report(kDamaged, "create: " + path.shown + ": Unable to save this Design.");
+  const std::string designPath = design->filePath(design->name, ".dsn");
   destroyDatabase(design);
-  if (const int code = session.open(path); code != kSuccess) return code;
+  if (const int code = session.open(path); code != kSuccess) {
+    // The open removed the files it made; the design goes too, so a failed create leaves nothing.
+    std::filesystem::remove(designPath, ec);
+    return code;
+  }
   session.close();
   return kSuccess;
 }

@@ -183,6 +183,38 @@ TEST_F(QbsutilTest, RefusedInputChangesNothingAndExitsOne) {
   }
 }
 
+TEST_F(QbsutilTest, CreateRefusesToTakeOverFilesOfTheFolder) {
+  ASSERT_EQ(run({"create", db("One"), "A:C:20", "--index", "Shared=A"}).status, 0);
+  ASSERT_EQ(run({"add", db("One"), "kept"}).status, 0);
+  std::ofstream(dir.path() / "left.dta") << "left behind";
+  std::ofstream(dir.path() / "Notes.EXT") << "old long texts";
+  const auto before = snapshot();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"index file of another Database, same key length", {"create", db("Two"), "B:C:20", "--index", "Shared=B"},
+       "qbsutil: create: shared.ndx exists already (an index file of another Database?)\n"},
+      {"default index file of another Database", {"create", db("Shared"), "B:C:20"},
+       "qbsutil: create: shared.ndx exists already (an index file of another Database?)\n"},
+      {"index named like another Database", {"create", db("Three"), "B:C:20", "--index", "one=B"},
+       "qbsutil: create: index one is named like the Database one of the same folder\n"},
+      {"data file left behind", {"create", db("Left"), "B:C:20"}, "qbsutil: create: left.dta exists already\n"},
+      {"extended file left behind", {"create", db("Notes"), "B:C:20", "T:E"}, "qbsutil: create: Notes.EXT exists already\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, c.message) << c.what;
+    EXPECT_EQ(snapshot(), before) << c.what;
+  }
+  // An extended file matters only to a design with an Extended field.
+  EXPECT_EQ(run({"create", db("Notes"), "B:C:20"}).status, 0);
+  EXPECT_EQ(run({"check", db("One")}).status, 0);
+}
+
 TEST_F(QbsutilTest, DeleteReusesRecordNumbersAndKeepsIndexesSound) {
   createCards();
   for (const char* n : {"A", "B", "C", "D"}) ASSERT_EQ(run({"add", db(), n, "X", "     1.00", std::string(n) + " text"}).status, 0);
