@@ -39,6 +39,13 @@ WidthRange validWidths(char type, char letter, int d) {
   }
 }
 
+// A Database or index name is both stored text (code page 437) and the stem of file names
+// (UTF-8 here); only ASCII reads the same in both, so nothing else is accepted.
+bool validFileStem(const std::string& name, size_t limit) {
+  if (name.empty() || name.size() > limit) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127 && c != '.' && c != '/'; });
+}
+
 bool allDigits(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -103,7 +110,11 @@ bool parseField(const std::string& spec, bool raw, FieldDef& field, std::string&
     return false;
   }
   const std::optional<std::string> name = toStored(parts[0], raw);
-  if (!name || name->empty() || name->size() > FieldDef::kNameCapacity || name->find(' ') == 0) {
+  if (!name) {
+    error = "field " + spec + ": a character of the name has no code page 437 byte";
+    return false;
+  }
+  if (name->empty() || name->size() > FieldDef::kNameCapacity || name->find(' ') == 0) {
     error = "field " + spec + ": a field name has 1 to 10 characters";
     return false;
   }
@@ -158,9 +169,8 @@ bool parseIndex(const std::string& spec, const std::vector<FieldDef>& fields, bo
     return false;
   }
   const std::optional<std::string> name = toStored(spec.substr(0, eq), raw);
-  if (!name || name->empty() || name->size() > IndexDef::kNameCapacity ||
-      name->find_first_of("/ .") != std::string::npos) {
-    error = "index " + spec + ": an index name has 1 to 8 characters and no blank, \".\" or \"/\"";
+  if (!name || !validFileStem(*name, IndexDef::kNameCapacity)) {
+    error = "index " + spec + ": an index name has 1 to 8 ASCII characters and no blank, \".\" or \"/\"";
     return false;
   }
   index.name = *name;
@@ -229,9 +239,8 @@ int runCreate(const Args& args) {
   DatabasePath path;
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "create: " + error);
-  if (path.name.size() > kMaxDatabaseName || path.name.find_first_of(" .") != std::string::npos ||
-      !toStored(path.name, false))
-    return report(kRefused, "create: a Database name has 1 to 8 characters and no blank or \".\"");
+  if (!validFileStem(path.name, kMaxDatabaseName))
+    return report(kRefused, "create: a Database name has 1 to 8 ASCII characters and no blank or \".\"");
   const bool raw = args.has("raw");
 
   std::vector<FieldDef> fields;

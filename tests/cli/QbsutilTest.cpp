@@ -119,6 +119,9 @@ TEST_F(QbsutilTest, CreateWritesTheFormatTextOfEveryTypeAndFormat) {
   const std::string dsn = slurp(dir.path() / "cards.dsn");
   ASSERT_GT(dsn.size(), 2 + 20 * cases.size());
   EXPECT_EQ(static_cast<unsigned char>(dsn[0]), 255);
+  // A field name beyond ASCII is stored in code page 437.
+  ASSERT_EQ(run({"create", db("Other"), "Straße:C:20"}).status, 0);
+  EXPECT_EQ(slurp(dir.path() / "other.dsn").substr(2, 11), "\x0aStra\xe1" "e    ");
   EXPECT_EQ(static_cast<size_t>(dsn[1]), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::string record = dsn.substr(2 + 20 * i, 20);
@@ -129,8 +132,9 @@ TEST_F(QbsutilTest, CreateWritesTheFormatTextOfEveryTypeAndFormat) {
     EXPECT_EQ(static_cast<unsigned char>(record[19]), cases[i].width) << cases[i].spec;
   }
   // Decimals beyond 18, however written, are refused.
-  EXPECT_EQ(run({"create", db("Other"), "A:N:F019:20"}).status, 1);
-  EXPECT_EQ(run({"create", db("Other"), "A:N:C100:20"}).status, 1);
+  EXPECT_EQ(run({"create", db("Bad"), "A:N:F019:20"}).status, 1);
+  EXPECT_EQ(run({"create", db("Bad"), "A:N:C100:20"}).status, 1);
+  EXPECT_FALSE(fs::exists(dir.path() / "bad.dsn"));
 }
 
 TEST_F(QbsutilTest, InfoShowsFieldsIndexesAndRecordCount) {
@@ -155,6 +159,10 @@ TEST_F(QbsutilTest, RefusedInputChangesNothingAndExitsOne) {
       {"too narrow", {"create", db("X"), "A:C:5", "B:C:8"}},
       {"unknown key field", {"create", db("X"), "A:C:20", "--index", "I=B"}},
       {"name too long", {"create", db("Toolongname"), "A:C:20"}},
+      // A Database or index name is stored text and a file name at once: ASCII only.
+      {"Database name beyond ASCII", {"create", db("Ñame"), "A:C:20"}},
+      {"index name beyond ASCII", {"create", db("X"), "A:C:20", "--index", "Ñ=A"}},
+      {"field name without a code page byte", {"create", db("X"), "日:C:20"}},
       {"unknown option", {"create", db("X"), "A:C:20", "--bogus"}},
   };
   for (const Case& c : creates) {
