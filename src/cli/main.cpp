@@ -95,18 +95,15 @@ const std::vector<Command>& commands() {
 int main(int argc, char** argv) {
   using namespace qb::cli;
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "help") {
-    printUsage(arguments.empty() ? std::cerr : std::cout);
-    return arguments.empty() ? kRefused : kSuccess;
+  if (arguments.empty()) return report(kRefused, "no command given (qbsutil --help lists the commands)");
+  if (arguments[0] == "--help" || arguments[0] == "help") {
+    printUsage(std::cout);
+    return kSuccess;
   }
   const Command* command = nullptr;
   for (const Command& c : commands())
     if (arguments[0] == c.name) command = &c;
-  if (!command) {
-    report(kRefused, "unknown command " + arguments[0]);
-    printUsage(std::cerr);
-    return kRefused;
-  }
+  if (!command) return report(kRefused, "unknown command " + arguments[0] + " (qbsutil --help lists the commands)");
   std::vector<OptionSpec> specs = commonOptions();
   specs.insert(specs.end(), command->options.begin(), command->options.end());
   Args args;

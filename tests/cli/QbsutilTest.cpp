@@ -307,7 +307,13 @@ TEST_F(QbsutilTest, EveryCommandHasHelp) {
     EXPECT_EQ(r.out.rfind(std::string("Usage: qbsutil ") + c, 0), 0u) << c;
   }
   EXPECT_EQ(run({"--help"}).status, 0);
-  EXPECT_EQ(run({"frobnicate"}).status, 1);
+  // A wrong command line is one line on stderr, like every other refusal.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"frobnicate"}, std::vector<std::string>{}}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
 }
 
 TEST_F(QbsutilTest, EntriesAreNormalisedOrRefusedNamingTheField) {
