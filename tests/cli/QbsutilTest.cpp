@@ -276,6 +276,38 @@ TEST_F(QbsutilTest, CheckFindsIndexesOutOfStepAndReindexRepairsThem) {
   EXPECT_EQ(run({"list", "--tsv", db()}).out, "#\tName\tCity\tAmount\tNotes\n2\tJones\tY\t     2.00\t\n1\tQmith\tX\t     1.00\t\n");
 }
 
+TEST_F(QbsutilTest, CheckReportsMissingFilesAndLongTextsAstray) {
+  createCards();
+  ASSERT_EQ(run({"add", db(), "A", "X", "1", "first text"}).status, 0);
+  ASSERT_EQ(run({"add", db(), "B", "Y", "2", "second text"}).status, 0);
+  ASSERT_EQ(run({"add", db(), "C", "Z", "3", "third text"}).status, 0);
+  ASSERT_EQ(run({"delete", db(), "3"}).status, 0);  // block 3 goes to the free chain
+  // Record 2 (Name 12, City 10, Amount 9, then Notes at byte 35 of 39) made to name block 1,
+  // which record 1 names, and then block 3, which is free.
+  const size_t recordSize = 4 + 12 + 10 + 9 + 4;
+  std::string data = slurp(dir.path() / "cards.dta");
+  data[2 * recordSize + 35] = 1;
+  std::ofstream(dir.path() / "cards.dta", std::ios::binary) << data;
+  Outcome r = run({"check", db()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("problem: long-text file: record 2 names block 1, which record 1 names too\n"), std::string::npos) << r.out;
+  data[2 * recordSize + 35] = 3;
+  std::ofstream(dir.path() / "cards.dta", std::ios::binary) << data;
+  r = run({"check", db()});
+  EXPECT_NE(r.out.find("problem: long-text file: record 2 names block 3, which is on the free chain\n"), std::string::npos) << r.out;
+
+  // Files that opening would make anew are reported as missing, once.
+  fs::remove(dir.path() / "cards.ext");
+  fs::remove(dir.path() / "bycity.ndx");
+  r = run({"check", db()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("problem: index Bycity: bycity.ndx was missing and was made anew, empty\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("problem: long-text file: cards.ext was missing and was made anew, empty\n"), std::string::npos);
+  EXPECT_NE(r.out.find("problem: long-text file: record 1 names block 1, outside the file (1 blocks)\n"), std::string::npos);
+  r = run({"check", db()});
+  EXPECT_EQ(r.out.find("was missing"), std::string::npos) << r.out;
+}
+
 TEST_F(QbsutilTest, DamagedDatabasesExitTwoAndStayAsTheyWere) {
   createCards();
   run({"add", db(), "Smith", "X", "1", ""});
