@@ -74,7 +74,9 @@ const std::vector<Command>& commands() {
       {"check", "check the files of a Database",
        "Usage: qbsutil check DIR/NAME\n"
        "Checks the data file's header and free chain, and that every index file is sound and holds\n"
-       "exactly one key per record in use, the key the record's values give, and no other key.\n"
+       "exactly one key per record in use, the key the record's values give, and no other key; that\n"
+       "every long text a record names is a block of the long-text file of its own; and reports a\n"
+       "data, index or long-text file that was missing (opening makes it anew, empty).\n"
        "Each fault is listed; the exit status is 2 when there is one.\n",
        {}, runCheck},
       {"eval", "evaluate a formula for a record",
