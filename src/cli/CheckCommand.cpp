@@ -6,6 +6,8 @@
 #include "cli/Commands.h"
 #include "core/database/DatabaseTable.h"
 #include "core/platform/Bytes.h"
+#include "core/platform/FileNames.h"
+#include "core/storage/ExtendedFile.h"
 #include "core/storage/IndexCheck.h"
 #include "core/storage/IndexKey.h"
 
@@ -66,6 +68,35 @@ void checkDataFile(Database& db, const std::string& path, std::vector<std::strin
       problems.push_back("data file: record " + std::to_string(r) + " is neither in use nor on the free chain");
 }
 
+// Every long text a record in use names must be a block of the long-text file, named by no
+// other record and not on the free chain.
+void checkExtendedBlocks(Database& db, const std::set<int32_t>& live, std::vector<std::string>& problems) {
+  if (!db.hasExtendedField()) return;
+  const int32_t blocks = db.extendedFile.blockCount();
+  std::set<int32_t> free;
+  std::vector<unsigned char> block(ExtendedFile::kBlockSize);
+  for (int32_t b = db.extendedHead; b >= 1 && b < blocks && free.insert(b).second;) {
+    if (!db.extendedFile.readBlock(b, block.data())) break;
+    b = getI32LE(block.data());
+  }
+  std::map<int32_t, int32_t> owner;
+  for (int32_t r : live) {
+    loadRecord(db, r);
+    for (int f = 1; f <= db.fieldCount(); ++f) {
+      if (db.field(f).type != 'E') continue;
+      const int32_t b = extendedBlockOf(db.currentValues[static_cast<size_t>(f - 1)]);
+      if (b == 0) continue;
+      const std::string where = "long-text file: record " + std::to_string(r) + " names block " + std::to_string(b);
+      if (b < 1 || b >= blocks)
+        problems.push_back(where + ", outside the file (" + std::to_string(blocks) + " blocks)");
+      else if (free.count(b))
+        problems.push_back(where + ", which is on the free chain");
+      else if (const auto [it, fresh] = owner.emplace(b, r); !fresh)
+        problems.push_back(where + ", which record " + std::to_string(it->second) + " names too");
+    }
+  }
+}
+
 }  // namespace
 
 int runCheck(const Args& args) {
@@ -74,12 +105,26 @@ int runCheck(const Args& args) {
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "check: " + error);
   Session session(args);
+  // Opening makes a missing data, index or long-text file anew, empty; that it was missing is a
+  // fault in its own right (a missing data or long-text file loses every record or text).
+  std::vector<std::string> problems;
+  Database* design = nullptr;
+  if (const int code = session.readDesignOnly(path, design); code != kSuccess) return code;
+  auto missing = [&](const std::string& what, const std::string& stem, const std::string& extension) {
+    if (findExistingFile(design->directory, stem + extension).empty())
+      problems.push_back(what + asciiLower(stem + extension) + " was missing and was made anew, empty");
+  };
+  missing("data file: ", design->name, ".dta");
+  for (const IndexDef& index : design->indexes) missing("index " + toTerminal(index.name, session.raw) + ": ", index.name, ".ndx");
+  if (design->hasExtendedField()) missing("long-text file: ", design->name, ".ext");
+  destroyDatabase(session.ws.slot(0));
+
   if (const int code = session.open(path); code != kSuccess) return code;
   Database& db = *session.db;
 
-  std::vector<std::string> problems;
   std::set<int32_t> live;
   checkDataFile(db, db.filePath(db.name, ".dta"), problems, live);
+  checkExtendedBlocks(db, live, problems);
 
   std::vector<IndexExpectation> indexes;
   for (int i = 1; i <= db.indexCount(); ++i) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -38,6 +39,13 @@ WidthRange validWidths(char type, char letter, int d) {
   }
 }
 
+// A Database or index name is both stored text (code page 437) and the stem of file names
+// (UTF-8 here); only ASCII reads the same in both, so nothing else is accepted.
+bool validFileStem(const std::string& name, size_t limit) {
+  if (name.empty() || name.size() > limit) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127 && c != '.' && c != '/'; });
+}
+
 bool allDigits(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -66,7 +74,11 @@ std::string formatText(char type, const std::string& format, std::string& error)
       if (f.empty() || f == "G") return "Genera";
       const std::string digits = f.substr(1);
       if (!digits.empty() && !allDigits(digits)) break;
-      const int d = digits.empty() ? 0 : std::stoi(digits.substr(0, 3));
+      // Leading zeros carry no value ("F02" is 2 decimals); more than two digits beyond them
+      // is beyond any count of decimals.
+      const size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+      const std::string significant = digits.substr(first);
+      const int d = significant.empty() ? 0 : significant.size() > 2 ? 99 : std::stoi(significant);
       if (d > 18) {
         error = "decimals " + digits + " outside 0-18";
         return {};
@@ -98,7 +110,11 @@ bool parseField(const std::string& spec, bool raw, FieldDef& field, std::string&
     return false;
   }
   const std::optional<std::string> name = toStored(parts[0], raw);
-  if (!name || name->empty() || name->size() > FieldDef::kNameCapacity || name->find(' ') == 0) {
+  if (!name) {
+    error = "field " + spec + ": a character of the name has no code page 437 byte";
+    return false;
+  }
+  if (name->empty() || name->size() > FieldDef::kNameCapacity || name->find(' ') == 0) {
     error = "field " + spec + ": a field name has 1 to 10 characters";
     return false;
   }
@@ -153,9 +169,8 @@ bool parseIndex(const std::string& spec, const std::vector<FieldDef>& fields, bo
     return false;
   }
   const std::optional<std::string> name = toStored(spec.substr(0, eq), raw);
-  if (!name || name->empty() || name->size() > IndexDef::kNameCapacity ||
-      name->find_first_of("/ .") != std::string::npos) {
-    error = "index " + spec + ": an index name has 1 to 8 characters and no blank, \".\" or \"/\"";
+  if (!name || !validFileStem(*name, IndexDef::kNameCapacity)) {
+    error = "index " + spec + ": an index name has 1 to 8 ASCII characters and no blank, \".\" or \"/\"";
     return false;
   }
   index.name = *name;
@@ -193,6 +208,30 @@ bool parseIndex(const std::string& spec, const std::vector<FieldDef>& fields, bo
   return true;
 }
 
+// The file among those a new Database would make that exists already, as a message; empty when
+// there is none. Opening the new Database would take such a file over: a data file left behind,
+// or the index file of another Database of the folder, which both would then write. An index
+// named like another Database of the folder is refused as the index design refuses it.
+std::string existingFileInTheWay(const DatabasePath& path, const std::vector<FieldDef>& fields,
+                                 const std::vector<IndexDef>& indexes) {
+  auto existing = [&](const std::string& stem, const std::string& extension) {
+    const std::string found = findExistingFile(path.directory, stem + extension);
+    return found.empty() ? found : std::filesystem::path(found).filename().string() + " exists already";
+  };
+  if (std::string clash = existing(path.name, ".dta"); !clash.empty()) return clash;
+  const bool extended = std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'E'; });
+  if (std::string clash = extended ? existing(path.name, ".ext") : std::string(); !clash.empty()) return clash;
+  std::vector<std::string> stems;
+  for (const IndexDef& index : indexes) stems.push_back(index.name);
+  if (stems.empty()) stems.push_back(path.name.substr(0, IndexDef::kNameCapacity));
+  for (const std::string& stem : stems) {
+    if (std::string clash = existing(stem, ".ndx"); !clash.empty()) return clash + " (an index file of another Database?)";
+    if (!equalsIgnoringCase(stem, path.name) && !existing(stem, ".dsn").empty())
+      return "index " + stem + " is named like the Database " + stem + " of the same folder";
+  }
+  return {};
+}
+
 }  // namespace
 
 int runCreate(const Args& args) {
@@ -200,9 +239,8 @@ int runCreate(const Args& args) {
   DatabasePath path;
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "create: " + error);
-  if (path.name.size() > kMaxDatabaseName || path.name.find_first_of(" .") != std::string::npos ||
-      !toStored(path.name, false))
-    return report(kRefused, "create: a Database name has 1 to 8 characters and no blank or \".\"");
+  if (!validFileStem(path.name, kMaxDatabaseName))
+    return report(kRefused, "create: a Database name has 1 to 8 ASCII characters and no blank or \".\"");
   const bool raw = args.has("raw");
 
   std::vector<FieldDef> fields;
@@ -238,6 +276,8 @@ int runCreate(const Args& args) {
   std::filesystem::create_directories(path.directory, ec);
   if (!findExistingFile(path.directory, path.name + ".dsn").empty())
     return report(kRefused, "create: " + path.shown + " exists already");
+  if (const std::string clash = existingFileInTheWay(path, fields, indexes); !clash.empty())
+    return report(kRefused, "create: " + clash);
 
   Session session(args);
   auto& design = session.ws.slot(0);
@@ -247,8 +287,13 @@ int runCreate(const Args& args) {
   design->links = links;
   for (FieldDef& f : design->fields) f.name.resize(FieldDef::kNameCapacity, ' ');
   if (!writeDesign(*design)) return report(kDamaged, "create: " + path.shown + ": Unable to save this Design.");
+  const std::string designPath = design->filePath(design->name, ".dsn");
   destroyDatabase(design);
-  if (const int code = session.open(path); code != kSuccess) return code;
+  if (const int code = session.open(path); code != kSuccess) {
+    // The open removed the files it made; the design goes too, so a failed create leaves nothing.
+    std::filesystem::remove(designPath, ec);
+    return code;
+  }
   session.close();
   return kSuccess;
 }

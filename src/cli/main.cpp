@@ -74,7 +74,9 @@ const std::vector<Command>& commands() {
       {"check", "check the files of a Database",
        "Usage: qbsutil check DIR/NAME\n"
        "Checks the data file's header and free chain, and that every index file is sound and holds\n"
-       "exactly one key per record in use, the key the record's values give, and no other key.\n"
+       "exactly one key per record in use, the key the record's values give, and no other key; that\n"
+       "every long text a record names is a block of the long-text file of its own; and reports a\n"
+       "data, index or long-text file that was missing (opening makes it anew, empty).\n"
        "Each fault is listed; the exit status is 2 when there is one.\n",
        {}, runCheck},
       {"eval", "evaluate a formula for a record",
@@ -95,18 +97,15 @@ const std::vector<Command>& commands() {
 int main(int argc, char** argv) {
   using namespace qb::cli;
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "help") {
-    printUsage(arguments.empty() ? std::cerr : std::cout);
-    return arguments.empty() ? kRefused : kSuccess;
+  if (arguments.empty()) return report(kRefused, "no command given (qbsutil --help lists the commands)");
+  if (arguments[0] == "--help" || arguments[0] == "help") {
+    printUsage(std::cout);
+    return kSuccess;
   }
   const Command* command = nullptr;
   for (const Command& c : commands())
     if (arguments[0] == c.name) command = &c;
-  if (!command) {
-    report(kRefused, "unknown command " + arguments[0]);
-    printUsage(std::cerr);
-    return kRefused;
-  }
+  if (!command) return report(kRefused, "unknown command " + arguments[0] + " (qbsutil --help lists the commands)");
   std::vector<OptionSpec> specs = commonOptions();
   specs.insert(specs.end(), command->options.begin(), command->options.end());
   Args args;

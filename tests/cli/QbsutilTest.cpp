@@ -98,6 +98,45 @@ TEST_F(QbsutilTest, CreateAddListRoundTripInIndexOrder) {
   EXPECT_EQ(run({"check", db()}).status, 0);
 }
 
+TEST_F(QbsutilTest, CreateWritesTheFormatTextOfEveryTypeAndFormat) {
+  struct Case {
+    const char* spec;
+    std::string format;  // the 6 characters after the length byte
+    int width;
+  };
+  const std::vector<Case> cases = {
+      {"A:C:20", "Genera", 20},           {"B:C:C:5", "Capita", 5},
+      {"C:N", "Genera", 10},              {"D:N:F2:9", "Fix. 2", 9},
+      {"E:N:C0:25", "Com. 0", 25},        {"F:N:$12:20", "$Mo.12", 20},
+      {"G:N:P2:10", "\x9cMo. 2", 10},     {"H:N:F0005:10", "Fix. 5", 10},
+      {"I:D:E", "E - Mo", 10},            {"J:T:C:6", "C - Mn", 6},
+      {"K:T:F", "F - Da", 10},            {"L:E", "Extend", 4},
+  };
+  std::vector<std::string> args{"create", db()};
+  for (const Case& c : cases) args.push_back(c.spec);
+  const Outcome r = run(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dsn = slurp(dir.path() / "cards.dsn");
+  ASSERT_GT(dsn.size(), 2 + 20 * cases.size());
+  EXPECT_EQ(static_cast<unsigned char>(dsn[0]), 255);
+  // A field name beyond ASCII is stored in code page 437.
+  ASSERT_EQ(run({"create", db("Other"), "Straße:C:20"}).status, 0);
+  EXPECT_EQ(slurp(dir.path() / "other.dsn").substr(2, 11), "\x0aStra\xe1" "e    ");
+  EXPECT_EQ(static_cast<size_t>(dsn[1]), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string record = dsn.substr(2 + 20 * i, 20);
+    const std::string name(1, static_cast<char>('A' + i));
+    EXPECT_EQ(record.substr(0, 11), "\x0a" + name + std::string(9, ' ')) << cases[i].spec;
+    EXPECT_EQ(record[11], cases[i].spec[2]) << cases[i].spec;
+    EXPECT_EQ(record.substr(12, 7), "\x06" + cases[i].format) << cases[i].spec;
+    EXPECT_EQ(static_cast<unsigned char>(record[19]), cases[i].width) << cases[i].spec;
+  }
+  // Decimals beyond 18, however written, are refused.
+  EXPECT_EQ(run({"create", db("Bad"), "A:N:F019:20"}).status, 1);
+  EXPECT_EQ(run({"create", db("Bad"), "A:N:C100:20"}).status, 1);
+  EXPECT_FALSE(fs::exists(dir.path() / "bad.dsn"));
+}
+
 TEST_F(QbsutilTest, InfoShowsFieldsIndexesAndRecordCount) {
   createCards();
   run({"add", db(), "A", "B", "1", ""});
@@ -120,6 +159,10 @@ TEST_F(QbsutilTest, RefusedInputChangesNothingAndExitsOne) {
       {"too narrow", {"create", db("X"), "A:C:5", "B:C:8"}},
       {"unknown key field", {"create", db("X"), "A:C:20", "--index", "I=B"}},
       {"name too long", {"create", db("Toolongname"), "A:C:20"}},
+      // A Database or index name is stored text and a file name at once: ASCII only.
+      {"Database name beyond ASCII", {"create", db("Ñame"), "A:C:20"}},
+      {"index name beyond ASCII", {"create", db("X"), "A:C:20", "--index", "Ñ=A"}},
+      {"field name without a code page byte", {"create", db("X"), "日:C:20"}},
       {"unknown option", {"create", db("X"), "A:C:20", "--bogus"}},
   };
   for (const Case& c : creates) {
@@ -146,6 +189,38 @@ TEST_F(QbsutilTest, RefusedInputChangesNothingAndExitsOne) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
     EXPECT_EQ(snapshot(), before) << c.what;
   }
+}
+
+TEST_F(QbsutilTest, CreateRefusesToTakeOverFilesOfTheFolder) {
+  ASSERT_EQ(run({"create", db("One"), "A:C:20", "--index", "Shared=A"}).status, 0);
+  ASSERT_EQ(run({"add", db("One"), "kept"}).status, 0);
+  std::ofstream(dir.path() / "left.dta") << "left behind";
+  std::ofstream(dir.path() / "Notes.EXT") << "old long texts";
+  const auto before = snapshot();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"index file of another Database, same key length", {"create", db("Two"), "B:C:20", "--index", "Shared=B"},
+       "qbsutil: create: shared.ndx exists already (an index file of another Database?)\n"},
+      {"default index file of another Database", {"create", db("Shared"), "B:C:20"},
+       "qbsutil: create: shared.ndx exists already (an index file of another Database?)\n"},
+      {"index named like another Database", {"create", db("Three"), "B:C:20", "--index", "one=B"},
+       "qbsutil: create: index one is named like the Database one of the same folder\n"},
+      {"data file left behind", {"create", db("Left"), "B:C:20"}, "qbsutil: create: left.dta exists already\n"},
+      {"extended file left behind", {"create", db("Notes"), "B:C:20", "T:E"}, "qbsutil: create: Notes.EXT exists already\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, c.message) << c.what;
+    EXPECT_EQ(snapshot(), before) << c.what;
+  }
+  // An extended file matters only to a design with an Extended field.
+  EXPECT_EQ(run({"create", db("Notes"), "B:C:20"}).status, 0);
+  EXPECT_EQ(run({"check", db("One")}).status, 0);
 }
 
 TEST_F(QbsutilTest, DeleteReusesRecordNumbersAndKeepsIndexesSound) {
@@ -201,6 +276,38 @@ TEST_F(QbsutilTest, CheckFindsIndexesOutOfStepAndReindexRepairsThem) {
   EXPECT_EQ(run({"list", "--tsv", db()}).out, "#\tName\tCity\tAmount\tNotes\n2\tJones\tY\t     2.00\t\n1\tQmith\tX\t     1.00\t\n");
 }
 
+TEST_F(QbsutilTest, CheckReportsMissingFilesAndLongTextsAstray) {
+  createCards();
+  ASSERT_EQ(run({"add", db(), "A", "X", "1", "first text"}).status, 0);
+  ASSERT_EQ(run({"add", db(), "B", "Y", "2", "second text"}).status, 0);
+  ASSERT_EQ(run({"add", db(), "C", "Z", "3", "third text"}).status, 0);
+  ASSERT_EQ(run({"delete", db(), "3"}).status, 0);  // block 3 goes to the free chain
+  // Record 2 (Name 12, City 10, Amount 9, then Notes at byte 35 of 39) made to name block 1,
+  // which record 1 names, and then block 3, which is free.
+  const size_t recordSize = 4 + 12 + 10 + 9 + 4;
+  std::string data = slurp(dir.path() / "cards.dta");
+  data[2 * recordSize + 35] = 1;
+  std::ofstream(dir.path() / "cards.dta", std::ios::binary) << data;
+  Outcome r = run({"check", db()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("problem: long-text file: record 2 names block 1, which record 1 names too\n"), std::string::npos) << r.out;
+  data[2 * recordSize + 35] = 3;
+  std::ofstream(dir.path() / "cards.dta", std::ios::binary) << data;
+  r = run({"check", db()});
+  EXPECT_NE(r.out.find("problem: long-text file: record 2 names block 3, which is on the free chain\n"), std::string::npos) << r.out;
+
+  // Files that opening would make anew are reported as missing, once.
+  fs::remove(dir.path() / "cards.ext");
+  fs::remove(dir.path() / "bycity.ndx");
+  r = run({"check", db()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("problem: index Bycity: bycity.ndx was missing and was made anew, empty\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("problem: long-text file: cards.ext was missing and was made anew, empty\n"), std::string::npos);
+  EXPECT_NE(r.out.find("problem: long-text file: record 1 names block 1, outside the file (1 blocks)\n"), std::string::npos);
+  r = run({"check", db()});
+  EXPECT_EQ(r.out.find("was missing"), std::string::npos) << r.out;
+}
+
 TEST_F(QbsutilTest, DamagedDatabasesExitTwoAndStayAsTheyWere) {
   createCards();
   run({"add", db(), "Smith", "X", "1", ""});
@@ -232,7 +339,13 @@ TEST_F(QbsutilTest, EveryCommandHasHelp) {
     EXPECT_EQ(r.out.rfind(std::string("Usage: qbsutil ") + c, 0), 0u) << c;
   }
   EXPECT_EQ(run({"--help"}).status, 0);
-  EXPECT_EQ(run({"frobnicate"}).status, 1);
+  // A wrong command line is one line on stderr, like every other refusal.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"frobnicate"}, std::vector<std::string>{}}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
 }
 
 TEST_F(QbsutilTest, EntriesAreNormalisedOrRefusedNamingTheField) {

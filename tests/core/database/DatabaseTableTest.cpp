@@ -136,6 +136,30 @@ TEST_F(DatabaseTableTest, StepsStopAtTheEndsAndDeletingTheOnlyRecordEmptiesTheOr
   EXPECT_EQ(db->dataFile.liveRecordCount(), 0);
 }
 
+TEST_F(DatabaseTableTest, DeletingTheLastRecordOfTheOrderMovesToThePreviousOne) {
+  Database* db = fx.open("Cards");
+  ASSERT_NE(db, nullptr);
+  for (const char* name : {"B", "A", "C"}) fx.add(*db, {name, "X"});  // order: 2 A, 1 B, 3 C
+  stepLast(*db);
+  db->topRecord = db->currentRecord;
+  db->topKey = db->currentKey;
+  ASSERT_EQ(db->currentRecord, 3);
+  ASSERT_TRUE(deleteRecordAndMove(*db, 3));
+  EXPECT_EQ(db->currentRecord, 1);
+  EXPECT_EQ(db->topRecord, 1);
+  EXPECT_EQ(db->lastRecord, 1);
+  EXPECT_EQ(db->currentKey, buildKey(*db, {"B         ", "X       ", extendedValueOf(0)}, 1, 1));
+  // A record in the middle moves to the next one.
+  fx.add(*db, {"C", "X"});
+  stepFirst(*db);
+  ASSERT_TRUE(stepNext(*db));
+  ASSERT_EQ(db->currentRecord, 1);
+  ASSERT_TRUE(deleteRecordAndMove(*db, 1));
+  EXPECT_EQ(db->currentRecord, 3);
+  EXPECT_EQ(db->topRecord, 3);  // the top record was deleted too and moves with it
+  EXPECT_EQ(DatabaseFixture::order(*db), (std::vector<int32_t>{2, 3}));
+}
+
 TEST_F(DatabaseTableTest, AFilterNarrowsTheOrderAndOneNoRecordPassesIsSwitchedOff) {
   Database* db = fx.open("Cards");
   ASSERT_NE(db, nullptr);

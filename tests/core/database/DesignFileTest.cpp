@@ -72,6 +72,21 @@ TEST_F(DesignFileTest, NewDesignGetsDefaultIndexColumnsAndForm) {
   EXPECT_EQ(dsn("cards.dsn"), x.b);
 }
 
+TEST_F(DesignFileTest, KeyFieldNumbersPastTheCountAreWrittenAsZero) {
+  IndexDef shortened = makeIndex("Two", {{2, 'D'}});
+  shortened.keyFields[1] = 1;  // left over from a key field that was dropped
+  shortened.keyOrders[1] = 'A';
+  ASSERT_TRUE(fx.makeDesign("Keys", {makeField("A", 'C', "Genera", 10), makeField("B", 'C', "Genera", 10)},
+                            {shortened}));
+  const std::vector<unsigned char> bytes = dsn("keys.dsn");
+  const size_t index = 2 + 2 * 20 + 1;  // after the mark, the field count, 2 fields and the index count
+  ASSERT_GT(bytes.size(), index + 30);
+  EXPECT_EQ(bytes[index + 9], 1);   // key field count
+  EXPECT_EQ(bytes[index + 10], 2);  // key field 1
+  for (size_t k = 11; k < 20; ++k) EXPECT_EQ(bytes[index + k], 0) << k;
+  EXPECT_EQ(bytes[index + 20], 'D');
+}
+
 TEST_F(DesignFileTest, ThirteenFieldsTakeOneRowEachAndExtendedFirstFieldGivesKeylessIndex) {
   std::vector<FieldDef> fields{makeField("Notes", 'E', "Extend", 4)};
   for (int i = 2; i <= 13; ++i) fields.push_back(makeField("F" + std::to_string(i), 'C', "Genera", 1));
