@@ -173,7 +173,7 @@ bool parseIndex(const std::string& spec, const std::vector<FieldDef>& fields, bo
     error = "index " + spec + ": an index name has 1 to 8 ASCII characters and no blank, \".\" or \"/\"";
     return false;
   }
-  index.name = *name;
+  index.name = standardCase(*name);  // as the index design stores it
   const std::vector<std::string> keys = split(spec.substr(eq + 1), ',');
   if (keys.size() > IndexDef::kMaxKeyFields) {
     error = "index " + *name + ": at most 10 key fields";

@@ -208,7 +208,7 @@ TEST_F(QbsutilTest, CreateRefusesToTakeOverFilesOfTheFolder) {
       {"default index file of another Database", {"create", db("Shared"), "B:C:20"},
        "qbsutil: create: shared.ndx exists already (an index file of another Database?)\n"},
       {"index named like another Database", {"create", db("Three"), "B:C:20", "--index", "one=B"},
-       "qbsutil: create: index one is named like the Database one of the same folder\n"},
+       "qbsutil: create: index One is named like the Database One of the same folder\n"},
       {"data file left behind", {"create", db("Left"), "B:C:20"}, "qbsutil: create: left.dta exists already\n"},
       {"extended file left behind", {"create", db("Notes"), "B:C:20", "T:E"}, "qbsutil: create: Notes.EXT exists already\n"},
   };

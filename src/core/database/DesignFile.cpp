@@ -75,12 +75,6 @@ bool validFileStem(const std::string& stem) {
   return true;
 }
 
-std::string standardCase(const std::string& name) {
-  std::string text = asciiLower(name);
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  return text;
-}
-
 bool readFields(Reader& in, Database& db, int count) {
   for (int i = 0; i < count; ++i) {
     const unsigned char* p = in.take(design::kFieldDefSize);
@@ -295,6 +289,12 @@ bool writeDesign(Database& db) {
   db.earlierForm = false;
   db.formulaOffset = formulaOffset;
   return true;
+}
+
+std::string standardCase(const std::string& name) {
+  std::string text = asciiLower(name);
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
 }
 
 }  // namespace qb

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace qb {
 
 struct Database;
@@ -20,6 +22,9 @@ bool readDesign(Database& db);
 // The file is written beside the old one and then put in its place, so a failed write leaves
 // the old design. False when it could not be written.
 bool writeDesign(Database& db);
+
+// A name in standard case: the first letter upper case, the rest lower case (A-Z only).
+std::string standardCase(const std::string& name);
 
 // Reads the calculated items again from the design file (after the Databases they refer to
 // have changed numbers).
