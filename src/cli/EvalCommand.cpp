@@ -110,7 +110,9 @@ int runEval(const Args& args) {
   session.ws.activeDatabase = db.databaseNumber;
   followLinks(session.ws, db.databaseNumber, false);
   long double value = 0;
-  const std::string result = evaluateFormula(stored, type, picture, width, value, false, db);
+  std::string result = evaluateFormula(stored, type, picture, width, value, false, db);
+  // A calculated item of the Capitalized format shows its text in capitals.
+  if (type == 'C' && !format.empty() && format.front() == 'C') result = asciiUpper(result);
   std::cout << toTerminal(result, session.raw) << '\n';
   closeAll(session);
   return kSuccess;
