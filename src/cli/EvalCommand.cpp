@@ -82,6 +82,11 @@ int runEval(const Args& args) {
     picture = buildPicture(format, type, width);
   } else if (type == 'N' && args.has("width")) {
     picture.clear();  // General: as many decimals as the width allows
+  } else if (type == 'T' && args.has("width")) {
+    // The first Time format, as create gives a Time field without one: the default picture is
+    // 14 wide and cut to a narrower width it would lose its leading unit.
+    format = formatText(type, 0, 0);
+    picture = buildPicture(format, type, width);
   }
 
   if (const int code = session.open(path); code != kSuccess) return code;

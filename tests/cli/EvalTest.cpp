@@ -102,6 +102,8 @@ TEST_F(EvalTest, TypesFormatsAndDefaults) {
   EXPECT_EQ(eval("@Adddays({Start},30)", {"--type", "D"}), "02-14-1992");
   EXPECT_EQ(eval("7/4/90", {"--type", "D"}), "07-04-1990");  // a constant date is normalised
   EXPECT_EQ(eval("@Hours(36)", {"--type", "T", "--format", "A", "--width", "9"}), " 36:00:00");
+  EXPECT_EQ(eval("@Hours(1.5)", {"--type", "T", "--width", "9"}), "  1:30:00");  // format A
+  EXPECT_EQ(eval("@Hours(1.5)", {"--type", "T"}), "    0:01:30:00");             // default picture
   EXPECT_EQ(eval("", {"--width", "4"}), "    ");
 }
 
