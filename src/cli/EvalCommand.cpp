@@ -82,6 +82,11 @@ int runEval(const Args& args) {
     picture = buildPicture(format, type, width);
   } else if (type == 'N' && args.has("width")) {
     picture.clear();  // General: as many decimals as the width allows
+  } else if (type == 'T' && args.has("width")) {
+    // The first Time format, as create gives a Time field without one: the default picture is
+    // 14 wide and cut to a narrower width it would lose its leading unit.
+    format = formatText(type, 0, 0);
+    picture = buildPicture(format, type, width);
   }
 
   if (const int code = session.open(path); code != kSuccess) return code;
@@ -110,7 +115,9 @@ int runEval(const Args& args) {
   session.ws.activeDatabase = db.databaseNumber;
   followLinks(session.ws, db.databaseNumber, false);
   long double value = 0;
-  const std::string result = evaluateFormula(stored, type, picture, width, value, false, db);
+  std::string result = evaluateFormula(stored, type, picture, width, value, false, db);
+  // A calculated item of the Capitalized format shows its text in capitals.
+  if (type == 'C' && !format.empty() && format.front() == 'C') result = asciiUpper(result);
   std::cout << toTerminal(result, session.raw) << '\n';
   closeAll(session);
   return kSuccess;

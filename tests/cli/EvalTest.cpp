@@ -94,6 +94,7 @@ TEST_F(EvalTest, TypesFormatsAndDefaults) {
   EXPECT_EQ(eval("{Price}*{Qty}", {"--format", "F2", "--width", "8"}), "   37.50");
   EXPECT_EQ(eval("{Price}*100000", {"--format", "F2", "--width", "8"}), "*****.**");
   EXPECT_EQ(eval("{Name}+ +{Name}", {"--type", "C", "--width", "12"}), "SmithSmith  ");
+  EXPECT_EQ(eval("{Name}", {"--type", "C", "--format", "C", "--width", "6"}), "SMITH ");  // Capitalized
   EXPECT_EQ(eval("@Dayname(01-01-2000)", {"--type", "c"}), "Saturday" + std::string(68, ' '));
   EXPECT_EQ(eval("@Addmonths(01-31-1992,1)", {"--type", "D"}), "03-01-1992");
   EXPECT_EQ(eval("@Addyears(02-29-1992,1)", {"--type", "D"}), "03-01-1993");
@@ -101,6 +102,8 @@ TEST_F(EvalTest, TypesFormatsAndDefaults) {
   EXPECT_EQ(eval("@Adddays({Start},30)", {"--type", "D"}), "02-14-1992");
   EXPECT_EQ(eval("7/4/90", {"--type", "D"}), "07-04-1990");  // a constant date is normalised
   EXPECT_EQ(eval("@Hours(36)", {"--type", "T", "--format", "A", "--width", "9"}), " 36:00:00");
+  EXPECT_EQ(eval("@Hours(1.5)", {"--type", "T", "--width", "9"}), "  1:30:00");  // format A
+  EXPECT_EQ(eval("@Hours(1.5)", {"--type", "T"}), "    0:01:30:00");             // default picture
   EXPECT_EQ(eval("", {"--width", "4"}), "    ");
 }
 

@@ -5,6 +5,7 @@
 #include "core/database/Workspace.h"
 #include "core/values/FormulaText.h"
 #include "core/values/FunctionTable.h"
+#include "core/values/ReentryPrompt.h"
 #include "core/values/ValueEntry.h"
 
 namespace qb {
@@ -144,6 +145,23 @@ int checkFormula(std::string& formula, char type, std::string_view format, std::
     if (!normaliseEntry(formula, type, format, picture, width, db.dateFormatFlag != 0)) return kInvalidConstant;
   }
   return kFormulaOk;
+}
+
+bool checkFormulaWithReentry(Prompter& prompter, std::string& formula, char type, std::string_view format,
+                             std::string_view picture, int width, Database& db, bool settingsUsDates) {
+  while (const int code = checkFormula(formula, type, format, picture, width, db)) {
+    std::string prompt(kNewFormulaPrompt);
+    if (code == kInvalidConstant)
+      prompt = type == 'D' ? dateReentryPrompt(settingsUsDates)
+                           : timeReentryPrompt(format.empty() ? 'A' : format.front(), width);
+    auto answer = prompter.input(formulaErrorMessage(code, type), prompt, formula, kMaxFormulaLength, false);
+    if (!answer) {
+      formula.clear();
+      return false;
+    }
+    formula = std::move(*answer);
+  }
+  return true;
 }
 
 std::string encodeFormula(std::string_view formula, Database& db) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/database/DesignRecords.h"
+#include "core/shell/Prompter.h"
 
 namespace qb {
 
@@ -55,6 +56,17 @@ std::size_t topLevelComma(std::string_view s);
 // (7/4/90 becomes 07-04-1990) when accepted.
 int checkFormula(std::string& formula, char type, std::string_view format, std::string_view picture,
                  int width, Database& db);
+
+// The prompt of the box that asks for a corrected formula.
+inline constexpr std::string_view kNewFormulaPrompt = "New Formula:";
+
+// Checks `formula` as checkFormula does and, while it is refused, asks for a corrected one
+// through `prompter`: the error message as caption, the prompt "New Formula:" (for a refused
+// Date or Time constant the date or time re-entry prompt, whose date form follows
+// `settingsUsDates`), the formula as text, at most 255 characters. Cancel empties the formula,
+// which then counts as accepted; the result is false then, true when a formula was accepted.
+bool checkFormulaWithReentry(Prompter& prompter, std::string& formula, char type, std::string_view format,
+                             std::string_view picture, int width, Database& db, bool settingsUsDates);
 
 // The stored form of a typed formula of `db`, or the empty text when a function, Database or
 // field name cannot be resolved (a Database must be open and reachable from `db` by links).

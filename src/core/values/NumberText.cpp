@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/values/ValueText.h"
@@ -12,15 +13,55 @@ namespace {
 
 constexpr int kLongestText = 255;
 
-// `x` with exactly `decimals` decimals, no padding. Locale-independent on purpose: the
-// stored texts always use "." whatever the desktop's language is.
+// The decimal digits a long double holds: any decimal of this many significant digits reads
+// into it and writes back unchanged. Digits written beyond them are binary noise (1234.57 would
+// show as 1234.569999999999999951), so they are written as zeros.
+constexpr int kSignificantDigits = std::numeric_limits<long double>::digits10;
+
+// `x` with exactly `decimals` decimals, no padding, at most kSignificantDigits of them
+// significant. Locale-independent on purpose: the stored texts always use "." whatever the
+// desktop's language is.
 std::string fixedText(long double x, int decimals) {
   // The largest long double has 4933 integer digits.
   std::string buffer(4933 + 2 + static_cast<std::size_t>(decimals) + 8, '\0');
-  const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed, decimals);
-  if (result.ec != std::errc()) return {};
-  buffer.resize(static_cast<std::size_t>(result.ptr - buffer.data()));
+  char* const first = buffer.data();
+  char* const last = first + buffer.size();
+  // The number rounded (halves to even) to the significant digits: sign, digit, point, digits,
+  // "e", exponent.
+  const auto scientific =
+      std::to_chars(first, last, x, std::chars_format::scientific, kSignificantDigits - 1);
+  if (scientific.ec != std::errc()) return {};
+  const std::string_view sci(first, static_cast<std::size_t>(scientific.ptr - first));
+  const auto e = sci.find('e');
+  int exponent = 0;
+  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+  if (exponent + 1 + decimals > kSignificantDigits) {
+    // More digits asked for than the number holds: the significant ones, then zeros.
+    const bool negative = sci.front() == '-';
+    std::string digits;
+    for (char c : sci.substr(0, e))
+      if (valuetext::isDigit(c)) digits.push_back(c);
+    const int integerDigits = exponent + 1;  // may be 0 or negative for numbers below 1
+    std::string text = negative ? "-" : "";
+    if (integerDigits <= 0) {
+      text += "0.";
+      text.append(static_cast<std::size_t>(-integerDigits), '0');
+      text += digits;
+    } else {
+      digits.resize(std::max(digits.size(), static_cast<std::size_t>(integerDigits)), '0');
+      text.append(digits, 0, static_cast<std::size_t>(integerDigits));
+      if (decimals > 0) text += "." + digits.substr(static_cast<std::size_t>(integerDigits));
+    }
+    if (decimals > 0) {
+      const auto point = text.find('.');
+      text.resize(point + 1 + static_cast<std::size_t>(decimals), '0');
+    }
+    buffer = text;
+  } else {
+    const auto result = std::to_chars(first, last, x, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) return {};
+    buffer.resize(static_cast<std::size_t>(result.ptr - first));
+  }
   // A negative number that rounds to zero shows without its sign.
   if (!buffer.empty() && buffer.front() == '-' && buffer.find_first_of("123456789") == std::string::npos)
     buffer.erase(0, 1);

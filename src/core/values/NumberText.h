@@ -11,7 +11,9 @@ namespace qb {
 // `x` in fixed notation with `decimals` decimals, right-aligned in `width` characters; "-" before
 // a negative number (not before one that shows as zero), no point when `decimals` is 0. A
 // negative `decimals` means as many as needed: up to 11, without trailing zeros. When the text
-// does not fit, or `x` is not a finite number, the result is `width` "*" characters.
+// does not fit, or `x` is not a finite number, the result is `width` "*" characters. Halves
+// of the last decimal round to even; digits beyond the 18 significant ones a long double holds
+// are written as zeros (1234.57 with 18 decimals is 1234.570000000000000000).
 // Width and decimals beyond 255 (the longest text of the system) are taken as 255; a
 // negative width as 0.
 std::string formatNumber(long double x, int width, int decimals);

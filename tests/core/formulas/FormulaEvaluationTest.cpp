@@ -5,6 +5,7 @@
 #include "FormulaFixture.h"
 #include "core/storage/ExtendedFile.h"
 #include "core/values/DayNumber.h"
+#include "core/values/FieldFormats.h"
 
 namespace qb::test {
 namespace {
@@ -48,6 +49,9 @@ TEST_F(FormulaEvaluationTest, NumericResultsUseTheItemsPicture) {
   EXPECT_EQ(r.text, "   37.50");
   EXPECT_DOUBLE_EQ(static_cast<double>(r.value), 37.5);
   EXPECT_EQ(fx.eval("@Mult({Price},2)", 'N', buildPicture("$Mo. 2", 'N', 10), 10).text, "$    25.00");
+  // The default picture's 18 decimals show no binary noise.
+  EXPECT_EQ(fx.eval("@Round(1234.5678,-2)", 'N', defaultPicture('N'), 39).text,
+            std::string(15, ' ') + "1234.570000000000000000");
 }
 
 // A result too wide for the picture keeps its asterisks (and its value) instead of being read

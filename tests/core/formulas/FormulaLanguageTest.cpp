@@ -113,6 +113,57 @@ TEST_F(FormulaLanguageTest, ConstantDatesAndTimesAreCheckedAndNormalised) {
   EXPECT_EQ(checkFormula(formula, 'N', "Genera", "", 10, db()), 0);
 }
 
+// Answers input boxes from a script and records what was asked.
+class ScriptedPrompter : public RecordingPrompter {
+ public:
+  struct Asked {
+    std::string caption, prompt, text;
+    int limit;
+  };
+  std::vector<std::optional<std::string>> answers;
+  std::vector<Asked> asked;
+  std::optional<std::string> input(const std::string& caption, const std::string& prompt,
+                                   const std::string& text, int limit, bool) override {
+    asked.push_back({caption, prompt, text, limit});
+    if (asked.size() > answers.size()) return std::nullopt;
+    return answers[asked.size() - 1];
+  }
+};
+
+TEST_F(FormulaLanguageTest, RefusedFormulasAreAskedForAgain) {
+  ScriptedPrompter prompter;
+  prompter.answers = {"@Abs 1", "@Abs(1)"};
+  std::string formula = "@Foo(1)";
+  EXPECT_TRUE(checkFormulaWithReentry(prompter, formula, 'N', "Genera", "", 10, db(), true));
+  EXPECT_EQ(formula, "@Abs(1)");
+  ASSERT_EQ(prompter.asked.size(), 2u);
+  EXPECT_EQ(prompter.asked[0].caption, "Formula Error: Invalid Function Name");
+  EXPECT_EQ(prompter.asked[0].prompt, "New Formula:");
+  EXPECT_EQ(prompter.asked[0].text, "@Foo(1)");
+  EXPECT_EQ(prompter.asked[0].limit, 255);
+  EXPECT_EQ(prompter.asked[1].caption, "Formula Error: No Parentheses after Function");
+
+  // A refused constant date or time is asked for with the date or time prompt; an accepted
+  // answer is normalised.
+  ScriptedPrompter dates;
+  dates.answers = {"7/4/90"};
+  formula = "13/45/90";
+  EXPECT_TRUE(checkFormulaWithReentry(dates, formula, 'D', "A - Mo", "##-##-####", 10, db(), false));
+  EXPECT_EQ(formula, "07-04-1990");
+  ASSERT_EQ(dates.asked.size(), 1u);
+  EXPECT_EQ(dates.asked[0].caption, "Invalid Date Entry");
+  EXPECT_EQ(dates.asked[0].prompt, "New Date:  (in format dd.mm.yyyy)");
+
+  // Cancel empties the formula, which is then accepted.
+  ScriptedPrompter times;
+  formula = "90:00";
+  EXPECT_FALSE(checkFormulaWithReentry(times, formula, 'T', "A - Hr", "###:mm:ss", 9, db(), true));
+  EXPECT_EQ(formula, "");
+  ASSERT_EQ(times.asked.size(), 1u);
+  EXPECT_EQ(times.asked[0].caption, "Invalid Time Entry");
+  EXPECT_EQ(times.asked[0].prompt, "New Time:   (in format hhh:mm:ss)");
+}
+
 TEST_F(FormulaLanguageTest, EncodeAndDecodeBetweenNamesAndNumbers) {
   struct Case {
     std::string typed, stored, decoded;
