@@ -6,29 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/CliRun.h"
 #include "support/TempDir.h"
 
 namespace qb::test {
 namespace {
 
-struct EvalRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string shellQuoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using EvalRun = CliOutcome;
 
 // Owners (Name, Price, Qty, Start, Due) with its slave Pets (Owner, Pet) through Pets' index
 // Byowner. Owners records: 1 Smith, 2 Brown; the first in index order is Brown.
@@ -37,17 +21,7 @@ class EvalTest : public ::testing::Test {
   TempDir dir;
   TempDir scratch;
 
-  EvalRun run(const std::vector<std::string>& args) {
-    std::string command = shellQuoted(QBSUTIL_PATH);
-    for (const auto& a : args) command += " " + shellQuoted(a);
-    command += " >" + shellQuoted(scratch.file("out")) + " 2>" + shellQuoted(scratch.file("err"));
-    EvalRun r;
-    const int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = fileText(scratch.file("out"));
-    r.err = fileText(scratch.file("err"));
-    return r;
-  }
+  EvalRun run(const std::vector<std::string>& args) { return runQbsutil(args, scratch.path()); }
   void ok(const std::vector<std::string>& args) {
     const EvalRun r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;

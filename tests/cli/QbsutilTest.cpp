@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/CliRun.h"
 #include "support/TempDir.h"
 
 namespace qb::test {
@@ -16,24 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = CliOutcome;
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class QbsutilTest : public ::testing::Test {
  protected:
@@ -42,22 +28,12 @@ class QbsutilTest : public ::testing::Test {
 
   std::string db(const std::string& name = "Cards") const { return dir.file(name); }
 
-  Outcome run(const std::vector<std::string>& args) {
-    std::string command = quoted(QBSUTIL_PATH);
-    for (const auto& a : args) command += " " + quoted(a);
-    command += " >" + quoted(scratch.file("out")) + " 2>" + quoted(scratch.file("err"));
-    Outcome r;
-    const int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(scratch.file("out"));
-    r.err = slurp(scratch.file("err"));
-    return r;
-  }
+  Outcome run(const std::vector<std::string>& args) { return runQbsutil(args, scratch.path()); }
 
   // Every file of the Database folder with its bytes, to show that nothing changed.
   std::map<std::string, std::string> snapshot() const {
     std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(dir.path())) files[e.path().filename()] = slurp(e.path());
+    for (const auto& e : fs::directory_iterator(dir.path())) files[e.path().filename()] = fileText(e.path());
     return files;
   }
 
@@ -116,12 +92,12 @@ TEST_F(QbsutilTest, CreateWritesTheFormatTextOfEveryTypeAndFormat) {
   for (const Case& c : cases) args.push_back(c.spec);
   const Outcome r = run(args);
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string dsn = slurp(dir.path() / "cards.dsn");
+  const std::string dsn = fileText(dir.path() / "cards.dsn");
   ASSERT_GT(dsn.size(), 2 + 20 * cases.size());
   EXPECT_EQ(static_cast<unsigned char>(dsn[0]), 255);
   // A field name beyond ASCII is stored in code page 437.
   ASSERT_EQ(run({"create", db("Other"), "Straße:C:20"}).status, 0);
-  EXPECT_EQ(slurp(dir.path() / "other.dsn").substr(2, 11), "\x0aStra\xe1" "e    ");
+  EXPECT_EQ(fileText(dir.path() / "other.dsn").substr(2, 11), "\x0aStra\xe1" "e    ");
   EXPECT_EQ(static_cast<size_t>(dsn[1]), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::string record = dsn.substr(2 + 20 * i, 20);
@@ -243,7 +219,7 @@ TEST_F(QbsutilTest, CheckFindsIndexesOutOfStepAndReindexRepairsThem) {
   run({"add", db(), "Smith", "X", "     1.00", ""});
   run({"add", db(), "Jones", "Y", "     2.00", ""});
   // Change a key field in the data file behind the index's back: record 1's name.
-  std::string data = slurp(dir.path() / "cards.dta");
+  std::string data = fileText(dir.path() / "cards.dta");
   const size_t recordSize = 4 + 12 + 10 + 9 + 4;
   data[recordSize + 4] = 'Q';
   std::ofstream(dir.path() / "cards.dta", std::ios::binary) << data;
@@ -266,7 +242,7 @@ TEST_F(QbsutilTest, CheckFindsIndexesOutOfStepAndReindexRepairsThem) {
   // A free chain that the header does not count.
   ASSERT_EQ(run({"add", db(), "Temp", "Z", "     3.00", ""}).status, 0);
   ASSERT_EQ(run({"delete", db(), "3"}).status, 0);
-  data = slurp(dir.path() / "cards.dta");
+  data = fileText(dir.path() / "cards.dta");
   EXPECT_EQ(data.substr(0, 8), std::string("\3\0\0\0\1\0\0\0", 8));  // first free 3, one free
   data[4] = 0;
   std::ofstream(dir.path() / "cards.dta", std::ios::binary) << data;
@@ -285,7 +261,7 @@ TEST_F(QbsutilTest, CheckReportsMissingFilesAndLongTextsAstray) {
   // Record 2 (Name 12, City 10, Amount 9, then Notes at byte 35 of 39) made to name block 1,
   // which record 1 names, and then block 3, which is free.
   const size_t recordSize = 4 + 12 + 10 + 9 + 4;
-  std::string data = slurp(dir.path() / "cards.dta");
+  std::string data = fileText(dir.path() / "cards.dta");
   data[2 * recordSize + 35] = 1;
   std::ofstream(dir.path() / "cards.dta", std::ios::binary) << data;
   Outcome r = run({"check", db()});
@@ -311,7 +287,7 @@ TEST_F(QbsutilTest, CheckReportsMissingFilesAndLongTextsAstray) {
 TEST_F(QbsutilTest, DamagedDatabasesExitTwoAndStayAsTheyWere) {
   createCards();
   run({"add", db(), "Smith", "X", "1", ""});
-  const std::string design = slurp(dir.path() / "cards.dsn");
+  const std::string design = fileText(dir.path() / "cards.dsn");
 
   std::ofstream(dir.path() / "cards.dsn", std::ios::binary) << design.substr(0, 30);
   auto before = snapshot();
