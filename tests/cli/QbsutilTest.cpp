@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 using Outcome = CliOutcome;
 
-
-
 class QbsutilTest : public ::testing::Test {
  protected:
   TempDir dir;
