@@ -329,12 +329,15 @@ void AppFrame::buildAccelerators() {
 
 bool AppFrame::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseMove) {
-    // A menu never highlights a greyed item or a separator, so no hint arrives for them: the
-    // pointer on one shows the default text instead of the last item's hint.
-    if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->property(kFrameMenuProperty).toBool()) {
-      const QAction* under = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-      if (under && (under->isSeparator() || !under->isEnabled())) redrawStatus();
-    }
+    // Menus and the menu bar never highlight a greyed entry or a separator, so no hint arrives
+    // for them: the pointer on one shows the default text instead of the last entry's hint.
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    const QAction* under = nullptr;
+    if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->property(kFrameMenuProperty).toBool())
+      under = menu->actionAt(at);
+    else if (watched == menuBar())
+      under = menuBar()->actionAt(at);
+    if (under && (under->isSeparator() || !under->isEnabled())) redrawStatus();
     return QMainWindow::eventFilter(watched, event);
   }
   if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);

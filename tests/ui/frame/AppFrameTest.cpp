@@ -337,6 +337,17 @@ TEST_F(AppFrameTest, PointingAtAGreyedItemOrASeparatorShowsTheDefaultText) {
     EXPECT_EQ(frame->statusText(), defaultText);
   }
   locate->close();
+
+  // The same for a greyed popup on the menu bar: Edit outside Edit mode.
+  QAction* edit = frame->menuAction(MenuId::Long, popup::Edit);
+  ASSERT_FALSE(edit->isEnabled());
+  frame->showMenuHint(frame->menuAction(MenuId::Long, popup::File));
+  ASSERT_EQ(frame->statusText(), "Use Databases, print, set options");
+  const QPoint at = frame->menuBar()->actionGeometry(edit).center();
+  QMouseEvent move(QEvent::MouseMove, at, frame->menuBar()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(frame->menuBar(), &move);
+  EXPECT_EQ(frame->statusText(), defaultText);
 }
 
 TEST_F(AppFrameTest, NavigationButtonsInFormViewRepeatWhileHeld) {
