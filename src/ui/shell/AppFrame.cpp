@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -27,6 +28,7 @@ namespace qb::ui {
 namespace {
 
 constexpr const char* kPopupIdProperty = "qbPopupId";
+constexpr const char* kFrameMenuProperty = "qbFrameMenu";  // a menu whose entries show hints
 constexpr int kNoCommand = 0;
 
 // Commands whose work belongs to other parts of the program (dialogs, designers, printing,
@@ -254,6 +256,7 @@ void AppFrame::watchMenu(QMenu* menu) {
       if (!QApplication::activePopupWidget()) redrawStatus();
     });
   });
+  menu->setProperty(kFrameMenuProperty, true);
   menu->installEventFilter(this);
 }
 
@@ -325,6 +328,18 @@ void AppFrame::buildAccelerators() {
 }
 
 bool AppFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove) {
+    // Menus and the menu bar never highlight a greyed entry or a separator, so no hint arrives
+    // for them: the pointer on one shows the default text instead of the last entry's hint.
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    const QAction* under = nullptr;
+    if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->property(kFrameMenuProperty).toBool())
+      under = menu->actionAt(at);
+    else if (watched == menuBar())
+      under = menuBar()->actionAt(at);
+    if (under && (under->isSeparator() || !under->isEnabled())) redrawStatus();
+    return QMainWindow::eventFilter(watched, event);
+  }
   if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (auto* menu = qobject_cast<QMenu*>(watched); menu && key->key() == Qt::Key_F1) {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <deque>
 #include <optional>
@@ -14,6 +15,13 @@ namespace qb::ui {
 namespace {
 
 constexpr const char* kEndsItselfProperty = "qbEndsItself";
+
+// A dialog's "&Help..." button (control 1000) only shows a help topic: it never takes over as
+// the default button, so Return after Help still presses OK.
+void keepOkTheDefaultAfterHelp(QDialog* dialog) {
+  for (QPushButton* help : dialog->findChildren<QPushButton*>(QStringLiteral("id1000")))
+    help->setAutoDefault(false);
+}
 
 struct RunnerState {
   std::deque<std::function<int(QDialog*)>> answers;
@@ -71,6 +79,7 @@ int DialogRunner::run(QDialog* dialog) {
   }
   RunnerState& s = state();
   if (auto* box = qobject_cast<QMessageBox*>(dialog)) s.shownTexts.append(box->text());
+  keepOkTheDefaultAfterHelp(dialog);
   if (dialog->property(kEndsItselfProperty).toBool()) return dialog->exec();
   // A question asked in the middle of a long operation must not show the hourglass.
   const bool busy = QApplication::overrideCursor() != nullptr;

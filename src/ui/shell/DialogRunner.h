@@ -21,7 +21,8 @@ class DialogRunner {
 
   // Runs `dialog` modally and returns its result: QDialog::Accepted / QDialog::Rejected, the
   // dialog's own code passed to done(), or for a QMessageBox the QMessageBox::StandardButton
-  // pressed. The runner does not take ownership.
+  // pressed. The runner does not take ownership. A "&Help..." button (objectName id1000) is
+  // never made the default button, so Return after pressing Help still presses OK.
   // A null dialog (it could not be made) shows kNoMemoryText with the information icon under
   // the caption "Error" and returns QDialog::Rejected (0): callers treat it as cancelled.
   static int run(QDialog* dialog);

@@ -29,7 +29,22 @@ std::string withSlash(std::string dir) {
   return dir;
 }
 
+// A saved main window must show at least this much of itself on the screen to be used.
+constexpr int kMinimumVisibleWidth = 100;
+constexpr int kMinimumVisibleHeight = 50;
+
 }  // namespace
+
+MainWindowPlacement mainWindowPlacement(const std::optional<FrameState>& frame, const QRect& fullScreen,
+                                        const QRect& desktop) {
+  if (!frame || !frame->hasPosition()) return {fullScreen, false};
+  const QRect saved(frame->left, frame->top, frame->width, frame->height);
+  const QRect shown = saved.intersected(desktop);
+  const bool usable = saved.width() > 0 && saved.height() > 0 &&
+                      shown.width() >= std::min(kMinimumVisibleWidth, saved.width()) &&
+                      shown.height() >= std::min(kMinimumVisibleHeight, saved.height());
+  return {usable ? saved : fullScreen, frame->maximized};
+}
 
 ProgramSession::ProgramSession(std::string startDirectory, CodeKeySource& keys)
     : m_file(withSlash(std::move(startDirectory)), keys) {}
@@ -50,14 +65,12 @@ void ProgramSession::attachAndShow(AppFrame& frame, AccessLevel level) {
   frame.setProgramEndHook([this, &frame] { saveAtEnd(frame); });
   frame.setCommandHandler(cmd::ProgramSetup, [this, &frame, level] { runSetup(frame, level); });
   frame.setStartupHook([this, level] { restoreWindows(level); });
-  const bool maximized = m_loaded.frame && m_loaded.frame->maximized;
-  if (m_loaded.frame && m_loaded.frame->hasPosition()) {
-    const FrameState& f = *m_loaded.frame;
-    frame.setGeometry(f.left, f.top, f.width, f.height);
-  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    frame.setGeometry(QRect(QPoint(0, 0), screen->size()));
-  }
-  if (maximized) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect fullScreen = screen ? QRect(QPoint(0, 0), screen->size()) : QRect(0, 0, 640, 480);
+  const QRect desktop = screen ? screen->virtualGeometry() : fullScreen;
+  const MainWindowPlacement placement = mainWindowPlacement(m_loaded.frame, fullScreen, desktop);
+  frame.setGeometry(placement.rect);
+  if (placement.maximized) {
     frame.showMaximized();
   } else {
     frame.show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -14,6 +15,19 @@ class QWidget;
 namespace qb::ui {
 
 class AppFrame;
+
+// Where the main window starts.
+struct MainWindowPlacement {
+  QRect rect;
+  bool maximized = false;
+};
+
+// The saved rectangle when one was saved (height not 0) and enough of it lies on the screens
+// (`desktop`, all of them together) to be seen and grabbed; otherwise `fullScreen`, the whole
+// screen from 0, 0. Maximized only with a saved rectangle. A damaged qbs.cfg, or screens that
+// have since become smaller, must not leave the main window where nobody can see it.
+MainWindowPlacement mainWindowPlacement(const std::optional<FrameState>& frame, const QRect& fullScreen,
+                                        const QRect& desktop);
 
 // The program's run around AppFrame: qbs.cfg of the start directory read at start, the security
 // prompt, the main window's saved place, and the rewrite of qbs.cfg at program end.

@@ -157,6 +157,15 @@ TEST_F(OpenFileDialogTest, ChosenNameBecomesAFullPathWithALowerCaseNameAndTheDef
        "people.dsn"},
       {"double-clicked", "*.dsn", true, [](QDialog* d) { clickItem(d, "id102", "stock.dsn", true); },
        "stock.dsn"},
+      {"Return after Help", "*.DSN", true,
+       [](QDialog* d) {
+         typeName(d, "People");
+         auto* help = d->findChild<QPushButton*>("id1000");
+         QTest::mouseClick(help, Qt::LeftButton);
+         help->setFocus(Qt::MouseFocusReason);  // where a person's click leaves the focus
+         QTest::keyClick(help, Qt::Key_Return);
+       },
+       "people.dsn"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -304,6 +305,49 @@ TEST_F(AppFrameTest, StatusStripDefaultTextAndHints) {
   child->status.filterActive = true;
   frame->redrawStatus();
   EXPECT_EQ(frame->statusText(), "Index: Name" + dot + "Filtered" + dot + "Dir: /data/");
+}
+
+TEST_F(AppFrameTest, PointingAtAGreyedItemOrASeparatorShowsTheDefaultText) {
+  FakeChild* child = addChild("Alpha");
+  child->status.currentIndex = 1;
+  child->status.indexName = "NAME";
+  child->status.directory = "/data/";
+  frame->redrawStatus();
+  const QString defaultText = frame->statusText();
+  QMenu* locate = frame->menuAction(MenuId::Long, popup::Locate)->menu();
+  locate->popup(frame->mapToGlobal(QPoint(40, 40)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(locate));
+  auto pointAt = [&](QAction* action) {
+    const QPoint at = locate->actionGeometry(action).center();
+    QMouseEvent move(QEvent::MouseMove, at, locate->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(locate, &move);
+  };
+  QAction* unsetFilter = frame->menuAction(MenuId::Long, cmd::UnsetFilter);
+  ASSERT_FALSE(unsetFilter->isEnabled());  // no filter set
+  QAction* separator = nullptr;
+  for (QAction* a : locate->actions())
+    if (a->isSeparator()) separator = a;
+  ASSERT_NE(separator, nullptr);
+
+  for (QAction* quiet : {unsetFilter, separator}) {
+    frame->showMenuHint(frame->menuAction(MenuId::Long, cmd::SetFilter));
+    ASSERT_EQ(frame->statusText(), "View Records by conditions");
+    pointAt(quiet);  // the menu highlights neither, so no hint arrives for them
+    EXPECT_EQ(frame->statusText(), defaultText);
+  }
+  locate->close();
+
+  // The same for a greyed popup on the menu bar: Edit outside Edit mode.
+  QAction* edit = frame->menuAction(MenuId::Long, popup::Edit);
+  ASSERT_FALSE(edit->isEnabled());
+  frame->showMenuHint(frame->menuAction(MenuId::Long, popup::File));
+  ASSERT_EQ(frame->statusText(), "Use Databases, print, set options");
+  const QPoint at = frame->menuBar()->actionGeometry(edit).center();
+  QMouseEvent move(QEvent::MouseMove, at, frame->menuBar()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(frame->menuBar(), &move);
+  EXPECT_EQ(frame->statusText(), defaultText);
 }
 
 TEST_F(AppFrameTest, NavigationButtonsInFormViewRepeatWhileHeld) {

@@ -95,6 +95,34 @@ TEST_F(ProgramSessionTest, SecurityCodeDecidesTheLevel) {
   }
 }
 
+TEST(MainWindowPlacement, SavedRectangleOnlyWhenItCanBeSeen) {
+  const QRect screen(0, 0, 1280, 800);
+  const QRect desktop(-1280, 0, 2560, 800);  // a second screen to the left
+  struct Case {
+    const char* name;
+    std::optional<FrameState> frame;
+    QRect rect;
+    bool maximized;
+  };
+  const Case cases[] = {
+      {"no qbs.cfg", std::nullopt, screen, false},
+      {"saved", FrameState{30, 40, 700, 500, "", false}, QRect(30, 40, 700, 500), false},
+      {"saved maximized", FrameState{30, 40, 700, 500, "", true}, QRect(30, 40, 700, 500), true},
+      {"on the other screen", FrameState{-900, 10, 600, 400, "", false}, QRect(-900, 10, 600, 400), false},
+      // Height 0 means that no position was saved: full screen, and not maximized.
+      {"height 0", FrameState{30, 40, 700, 0, "", true}, screen, false},
+      // What a damaged file gives: far off the screens, or no size at all.
+      {"off every screen", FrameState{-25726, 1604, 8182, 32, "", true}, screen, true},
+      {"negative size", FrameState{10, 10, 500, -30216, "", false}, screen, false},
+      {"only a sliver shows", FrameState{1270, 790, 600, 400, "", false}, screen, false},
+  };
+  for (const Case& c : cases) {
+    const ui::MainWindowPlacement placement = ui::mainWindowPlacement(c.frame, screen, desktop);
+    EXPECT_EQ(placement.rect, c.rect) << c.name;
+    EXPECT_EQ(placement.maximized, c.maximized) << c.name;
+  }
+}
+
 TEST_F(ProgramSessionTest, ProgramEndWritesSettingsAndMainWindowAndClosesHelp) {
   ui::ProgramSession session(dir.path().string(), keys);
   session.load();

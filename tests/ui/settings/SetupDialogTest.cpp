@@ -230,6 +230,26 @@ TEST_F(SetupDialogTest, HelpAsksForTopic23) {
   EXPECT_EQ(help.front().front().toInt(), 23);
 }
 
+// Help shows a topic and nothing more: Return afterwards is OK, for every dialog with Help.
+TEST_F(SetupDialogTest, ReturnAfterHelpPressesOk) {
+  SetupDialog setup(m_config, AccessLevel::Security);
+  ui::LabelOptionsDialog labels(LabelOptions{}, "Label Defaults");
+  ui::ReportOptionsDialog report(ReportOptions{}, ui::ReportOptionsDialog::Purpose::Design, {});
+  for (QDialog* dialog : std::initializer_list<QDialog*>{&setup, &labels, &report}) {
+    int helpClicks = 0;
+    DialogRunner::scriptNext([&](QDialog* d) {
+      auto* help = control<QPushButton>(d, 1000);
+      QObject::connect(help, &QPushButton::clicked, d, [&] { ++helpClicks; });
+      QTest::mouseClick(help, Qt::LeftButton);
+      help->setFocus(Qt::MouseFocusReason);  // where a person's click leaves the focus
+      QTest::keyClick(help, Qt::Key_Return);
+      return int(QDialog::Rejected);  // only when Return did not end the dialog
+    });
+    EXPECT_EQ(DialogRunner::run(dialog), int(QDialog::Accepted)) << dialog->objectName().toStdString();
+    EXPECT_EQ(helpClicks, 1) << dialog->objectName().toStdString();
+  }
+}
+
 TEST_F(SetupDialogTest, CancelWritesNothingAndAFailedWriteIsNotReported) {
   writeConfig(ProgramSettings{}, true);
   const auto before = test::readAllBytes(m_dir.file("qbs.cfg"));
