@@ -27,7 +27,7 @@ bool isValueArgument(const std::string& a) {
 
 }  // namespace
 
-bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs, Args& out,
+bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts, Args& out,
                std::string& error) {
   bool optionsEnded = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -50,20 +50,20 @@ bool parseArgs(const std::vector<std::string>& arguments, const std::vector<Opti
       value = name.substr(eq + 1);
       name.resize(eq);
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : specs)
-      if (s.name == name) spec = &s;
-    if (!spec) {
+    const OptionSpec* given = nullptr;
+    for (const OptionSpec& s : givenTexts)
+      if (s.name == name) given = &s;
+    if (!given) {
       error = "unknown option --" + name;
       return false;
     }
-    if (spec->takesValue && !value) {
+    if (given->takesValue && !value) {
       if (i + 1 >= arguments.size()) {
         error = "option --" + name + " needs a value";
         return false;
       }
       value = arguments[++i];
-    } else if (!spec->takesValue && value) {
+    } else if (!given->takesValue && value) {
       error = "option --" + name + " takes no value";
       return false;
     }

@@ -34,7 +34,7 @@ struct Args {
 // The options every command takes.
 std::vector<OptionSpec> commonOptions();
 // Parses `arguments`; false with `error` set on an unknown option or a missing value.
-bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs, Args& out,
+bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts, Args& out,
                std::string& error);
 
 // A Database named by its path without extension ("dir/Cards") or its design file

@@ -103,19 +103,19 @@ std::string formatText(char type, const std::string& format, std::string& error)
   return {};
 }
 
-bool parseField(const std::string& spec, bool raw, FieldDef& field, std::string& error) {
-  const std::vector<std::string> parts = split(spec, ':');
+bool parseField(const std::string& given, bool raw, FieldDef& field, std::string& error) {
+  const std::vector<std::string> parts = split(given, ':');
   if (parts.size() < 2 || parts.size() > 4) {
-    error = "field " + spec + ": expected NAME:TYPE[:FORMAT][:WIDTH]";
+    error = "field " + given + ": expected NAME:TYPE[:FORMAT][:WIDTH]";
     return false;
   }
   const std::optional<std::string> name = toStored(parts[0], raw);
   if (!name) {
-    error = "field " + spec + ": a character of the name has no code page 437 byte";
+    error = "field " + given + ": a character of the name has no code page 437 byte";
     return false;
   }
   if (name->empty() || name->size() > FieldDef::kNameCapacity || name->find(' ') == 0) {
-    error = "field " + spec + ": a field name has 1 to 10 characters";
+    error = "field " + given + ": a field name has 1 to 10 characters";
     return false;
   }
   if (parts[1].size() != 1 || std::string("CNDTE").find(static_cast<char>(std::toupper(parts[1][0]))) == std::string::npos) {
@@ -161,20 +161,20 @@ int findField(const std::vector<FieldDef>& fields, const std::string& name) {
   return 0;
 }
 
-bool parseIndex(const std::string& spec, const std::vector<FieldDef>& fields, bool raw, IndexDef& index,
+bool parseIndex(const std::string& given, const std::vector<FieldDef>& fields, bool raw, IndexDef& index,
                 std::string& error) {
-  const size_t eq = spec.find('=');
+  const size_t eq = given.find('=');
   if (eq == std::string::npos) {
-    error = "index " + spec + ": expected NAME=KEY[,KEY...]";
+    error = "index " + given + ": expected NAME=KEY[,KEY...]";
     return false;
   }
-  const std::optional<std::string> name = toStored(spec.substr(0, eq), raw);
+  const std::optional<std::string> name = toStored(given.substr(0, eq), raw);
   if (!name || !validFileStem(*name, IndexDef::kNameCapacity)) {
-    error = "index " + spec + ": an index name has 1 to 8 ASCII characters and no blank, \".\" or \"/\"";
+    error = "index " + given + ": an index name has 1 to 8 ASCII characters and no blank, \".\" or \"/\"";
     return false;
   }
   index.name = standardCase(*name);  // as the index design stores it
-  const std::vector<std::string> keys = split(spec.substr(eq + 1), ',');
+  const std::vector<std::string> keys = split(given.substr(eq + 1), ',');
   if (keys.size() > IndexDef::kMaxKeyFields) {
     error = "index " + *name + ": at most 10 key fields";
     return false;
@@ -260,9 +260,9 @@ int runCreate(const Args& args) {
   std::vector<IndexDef> indexes;
   const std::vector<std::string> indexSpecs = args.values("index");
   if (indexSpecs.size() > static_cast<size_t>(kMaxIndexes)) return report(kRefused, "create: at most 10 indexes");
-  for (const std::string& spec : indexSpecs) {
+  for (const std::string& given : indexSpecs) {
     IndexDef index;
-    if (!parseIndex(spec, fields, raw, index, error)) return report(kRefused, "create: " + error);
+    if (!parseIndex(given, fields, raw, index, error)) return report(kRefused, "create: " + error);
     for (const IndexDef& other : indexes)
       if (equalsIgnoringCase(other.name, index.name))
         return report(kRefused, "create: two indexes are named " + index.name);

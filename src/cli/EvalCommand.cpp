@@ -123,30 +123,30 @@ int runEval(const Args& args) {
   return kSuccess;
 }
 
-bool parseLinkOptions(const std::vector<std::string>& specs, const DatabasePath& master,
+bool parseLinkOptions(const std::vector<std::string>& givenTexts, const DatabasePath& master,
                       const std::vector<FieldDef>& fields, bool raw, std::vector<LinkDef>& links,
                       std::string& error) {
-  if (specs.size() > static_cast<size_t>(kMaxLinks)) {
+  if (givenTexts.size() > static_cast<size_t>(kMaxLinks)) {
     error = "at most 12 links";
     return false;
   }
-  for (const std::string& spec : specs) {
-    const size_t colon = spec.find(':');
-    const size_t eq = spec.find('=', colon == std::string::npos ? 0 : colon);
+  for (const std::string& given : givenTexts) {
+    const size_t colon = given.find(':');
+    const size_t eq = given.find('=', colon == std::string::npos ? 0 : colon);
     if (colon == std::string::npos || eq == std::string::npos) {
-      error = "link " + spec + ": expected SLAVE:SLAVEINDEX=MASTERFIELD";
+      error = "link " + given + ": expected SLAVE:SLAVEINDEX=MASTERFIELD";
       return false;
     }
-    const std::optional<std::string> slaveName = toStored(spec.substr(0, colon), raw);
-    const std::optional<std::string> indexName = toStored(spec.substr(colon + 1, eq - colon - 1), raw);
-    const std::optional<std::string> fieldName = toStored(spec.substr(eq + 1), raw);
+    const std::optional<std::string> slaveName = toStored(given.substr(0, colon), raw);
+    const std::optional<std::string> indexName = toStored(given.substr(colon + 1, eq - colon - 1), raw);
+    const std::optional<std::string> fieldName = toStored(given.substr(eq + 1), raw);
     if (!slaveName || !indexName || !fieldName || slaveName->empty() || slaveName->size() > kMaxDatabaseName) {
-      error = "link " + spec + ": a Database name has 1 to 8 characters";
+      error = "link " + given + ": a Database name has 1 to 8 characters";
       return false;
     }
     for (const LinkDef& other : links)
       if (equalsIgnoringCase(other.name, *slaveName)) {
-        error = "link " + spec + ": Such a Link already exists.";
+        error = "link " + given + ": Such a Link already exists.";
         return false;
       }
     TerminalPrompter quiet(false, raw);
@@ -154,14 +154,14 @@ bool parseLinkOptions(const std::vector<std::string>& specs, const DatabasePath&
     Workspace ws(quiet);
     auto slave = constructDatabase(ws, master.directory, *slaveName, 0, 1);
     if (equalsIgnoringCase(*slaveName, master.name) || !readDesign(*slave)) {
-      error = "link " + spec + ": no Database " + *slaveName + " in " + master.directory;
+      error = "link " + given + ": no Database " + *slaveName + " in " + master.directory;
       return false;
     }
     int slaveIndex = 0;
     for (int i = 1; i <= slave->indexCount(); ++i)
       if (equalsIgnoringCase(slave->index(i).name, *indexName) || *indexName == std::to_string(i)) slaveIndex = i;
     if (slaveIndex == 0) {
-      error = "link " + spec + ": " + *slaveName + " has no index " + *indexName;
+      error = "link " + given + ": " + *slaveName + " has no index " + *indexName;
       return false;
     }
     const IndexDef& index = slave->index(slaveIndex);
@@ -170,7 +170,7 @@ bool parseLinkOptions(const std::vector<std::string>& specs, const DatabasePath&
     for (size_t f = 0; f < fields.size(); ++f)
       if (equalsIgnoringCase(fields[f].trimmedName(), *fieldName)) masterField = static_cast<int>(f) + 1;
     if (masterField == 0) {
-      error = "link " + spec + ": no field named " + *fieldName;
+      error = "link " + given + ": no field named " + *fieldName;
       return false;
     }
     // The master field must hold values of the slave field's kind.
@@ -179,7 +179,7 @@ bool parseLinkOptions(const std::vector<std::string>& specs, const DatabasePath&
                           (m.type == 'D' || (m.format == slave->field(slaveField).format &&
                                              m.width == slave->field(slaveField).width));
     if (!linkable) {
-      error = "link " + spec + ": field " + *fieldName + " cannot be linked to the first key field of " +
+      error = "link " + given + ": field " + *fieldName + " cannot be linked to the first key field of " +
               *slaveName + "~" + *indexName;
       return false;
     }

@@ -106,11 +106,11 @@ int main(int argc, char** argv) {
   for (const Command& c : commands())
     if (arguments[0] == c.name) command = &c;
   if (!command) return report(kRefused, "unknown command " + arguments[0] + " (qbsutil --help lists the commands)");
-  std::vector<OptionSpec> specs = commonOptions();
-  specs.insert(specs.end(), command->options.begin(), command->options.end());
+  std::vector<OptionSpec> givenTexts = commonOptions();
+  givenTexts.insert(givenTexts.end(), command->options.begin(), command->options.end());
   Args args;
   std::string error;
-  if (!parseArgs({arguments.begin() + 1, arguments.end()}, specs, args, error))
+  if (!parseArgs({arguments.begin() + 1, arguments.end()}, givenTexts, args, error))
     return report(kRefused, std::string(command->name) + ": " + error);
   if (args.has("help")) {
     std::cout << command->help << kCommonHelp;

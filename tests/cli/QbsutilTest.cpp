@@ -74,7 +74,7 @@ TEST_F(QbsutilTest, CreateAddListRoundTripInIndexOrder) {
 
 TEST_F(QbsutilTest, CreateWritesTheFormatTextOfEveryTypeAndFormat) {
   struct Case {
-    const char* spec;
+    const char* given;
     std::string format;  // the 6 characters after the length byte
     int width;
   };
@@ -87,7 +87,7 @@ TEST_F(QbsutilTest, CreateWritesTheFormatTextOfEveryTypeAndFormat) {
       {"K:T:F", "F - Da", 10},            {"L:E", "Extend", 4},
   };
   std::vector<std::string> args{"create", db()};
-  for (const Case& c : cases) args.push_back(c.spec);
+  for (const Case& c : cases) args.push_back(c.given);
   const Outcome r = run(args);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string dsn = fileText(dir.path() / "cards.dsn");
@@ -100,10 +100,10 @@ TEST_F(QbsutilTest, CreateWritesTheFormatTextOfEveryTypeAndFormat) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::string record = dsn.substr(2 + 20 * i, 20);
     const std::string name(1, static_cast<char>('A' + i));
-    EXPECT_EQ(record.substr(0, 11), "\x0a" + name + std::string(9, ' ')) << cases[i].spec;
-    EXPECT_EQ(record[11], cases[i].spec[2]) << cases[i].spec;
-    EXPECT_EQ(record.substr(12, 7), "\x06" + cases[i].format) << cases[i].spec;
-    EXPECT_EQ(static_cast<unsigned char>(record[19]), cases[i].width) << cases[i].spec;
+    EXPECT_EQ(record.substr(0, 11), "\x0a" + name + std::string(9, ' ')) << cases[i].given;
+    EXPECT_EQ(record[11], cases[i].given[2]) << cases[i].given;
+    EXPECT_EQ(record.substr(12, 7), "\x06" + cases[i].format) << cases[i].given;
+    EXPECT_EQ(static_cast<unsigned char>(record[19]), cases[i].width) << cases[i].given;
   }
   // Decimals beyond 18, however written, are refused.
   EXPECT_EQ(run({"create", db("Bad"), "A:N:F019:20"}).status, 1);
