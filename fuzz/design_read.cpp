@@ -11,18 +11,11 @@
 
 #include "core/database/DesignFile.h"
 #include "core/database/Workspace.h"
+#include "core/shell/Prompter.h"
 
 namespace {
 
-class SilentPrompter : public qb::Prompter {
- public:
-  void message(const std::string&, const std::string&, qb::PromptIcon) override {}
-  bool ask(const std::string&, const std::string&, qb::PromptIcon, bool) override { return false; }
-  std::optional<std::string> input(const std::string&, const std::string&, const std::string&, int,
-                                   bool) override {
-    return std::nullopt;
-  }
-};
+using qb::SilentPrompter;
 
 struct State {
   SilentPrompter prompter;

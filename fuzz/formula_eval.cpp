@@ -15,21 +15,14 @@
 
 #include "core/database/Database.h"
 #include "core/database/Workspace.h"
+#include "core/shell/Prompter.h"
 #include "core/values/Formula.h"
 #include "core/values/FormulaEvaluator.h"
 #include "core/values/Picture.h"
 
 namespace {
 
-class SilentPrompter : public qb::Prompter {
- public:
-  void message(const std::string&, const std::string&, qb::PromptIcon) override {}
-  bool ask(const std::string&, const std::string&, qb::PromptIcon, bool) override { return false; }
-  std::optional<std::string> input(const std::string&, const std::string&, const std::string&, int,
-                                   bool) override {
-    return std::nullopt;
-  }
-};
+using qb::SilentPrompter;
 
 qb::FieldDef field(const char* name, char type, const char* format, int width) {
   qb::FieldDef f;

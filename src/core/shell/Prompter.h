@@ -28,6 +28,18 @@ class Prompter {
                                            const std::string& text, int limit, bool masked) = 0;
 };
 
+// A Prompter for work nobody watches: messages go nowhere, questions are answered No and input
+// boxes Cancel.
+class SilentPrompter : public Prompter {
+ public:
+  void message(const std::string&, const std::string&, PromptIcon) override {}
+  bool ask(const std::string&, const std::string&, PromptIcon, bool) override { return false; }
+  std::optional<std::string> input(const std::string&, const std::string&, const std::string&, int,
+                                   bool) override {
+    return std::nullopt;
+  }
+};
+
 // The default caption of failure messages.
 inline constexpr const char* kErrorCaption = "Error";
 

@@ -8,28 +8,12 @@
 #include "core/database/DesignFile.h"
 #include "core/database/Workspace.h"
 #include "core/shell/Prompter.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 
 namespace qb::test {
 
-// A Prompter that records what the engine said and answers questions with a preset answer.
-class RecordingPrompter : public Prompter {
- public:
-  void message(const std::string& text, const std::string& caption, PromptIcon) override {
-    messages.push_back(caption + ": " + text);
-  }
-  bool ask(const std::string& text, const std::string&, PromptIcon, bool) override {
-    questions.push_back(text);
-    return answer;
-  }
-  std::optional<std::string> input(const std::string&, const std::string&, const std::string&, int,
-                                   bool) override {
-    return std::nullopt;
-  }
-  std::vector<std::string> messages;
-  std::vector<std::string> questions;
-  bool answer = false;
-};
+using RecordingPrompter = ScriptedPrompter;
 
 inline FieldDef makeField(const std::string& name, char type, const std::string& format, int width) {
   FieldDef f;

@@ -113,23 +113,6 @@ TEST_F(FormulaLanguageTest, ConstantDatesAndTimesAreCheckedAndNormalised) {
   EXPECT_EQ(checkFormula(formula, 'N', "Genera", "", 10, db()), 0);
 }
 
-// Answers input boxes from a script and records what was asked.
-class ScriptedPrompter : public RecordingPrompter {
- public:
-  struct Asked {
-    std::string caption, prompt, text;
-    int limit;
-  };
-  std::vector<std::optional<std::string>> answers;
-  std::vector<Asked> asked;
-  std::optional<std::string> input(const std::string& caption, const std::string& prompt,
-                                   const std::string& text, int limit, bool) override {
-    asked.push_back({caption, prompt, text, limit});
-    if (asked.size() > answers.size()) return std::nullopt;
-    return answers[asked.size() - 1];
-  }
-};
-
 TEST_F(FormulaLanguageTest, RefusedFormulasAreAskedForAgain) {
   ScriptedPrompter prompter;
   prompter.answers = {"@Abs 1", "@Abs(1)"};

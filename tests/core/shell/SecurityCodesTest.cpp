@@ -8,6 +8,7 @@
 
 #include "core/shell/AccessLevel.h"
 #include "core/shell/Prompter.h"
+#include "support/ScriptedPrompter.h"
 
 namespace qb {
 namespace {
@@ -57,60 +58,39 @@ TEST(SecurityCodes, EmptyEntriesBetweenCommasAreNoCodes) {
   EXPECT_EQ(accessLevelForCode(withLists("v", "e", "d", "a,,b,"), ""), AccessLevel::None);
 }
 
-class ScriptedPrompter final : public Prompter {
- public:
-  explicit ScriptedPrompter(std::optional<std::string> answer) : m_answer(std::move(answer)) {}
-  void message(const std::string&, const std::string&, PromptIcon) override { ++calls; }
-  bool ask(const std::string&, const std::string&, PromptIcon, bool) override {
-    ++calls;
-    return false;
-  }
-  std::optional<std::string> input(const std::string& caption, const std::string& prompt,
-                                   const std::string& text, int limit, bool masked) override {
-    ++calls;
-    m_caption = caption;
-    m_prompt = prompt;
-    m_text = text;
-    m_limit = limit;
-    m_masked = masked;
-    return m_answer;
-  }
-
-  int calls = 0;
-  std::string m_caption, m_prompt, m_text;
-  int m_limit = 0;
-  bool m_masked = false;
-
- private:
-  std::optional<std::string> m_answer;
-};
+// A prompter whose input box is answered with `answer` (nothing: Cancel).
+test::ScriptedPrompter answering(std::optional<std::string> answer) {
+  test::ScriptedPrompter prompter;
+  prompter.answers = {std::move(answer)};
+  return prompter;
+}
 
 TEST(SecurityPrompt, NoSecurityListMeansNoPromptAndFullAccess) {
-  ScriptedPrompter prompter("anything");
+  test::ScriptedPrompter prompter = answering("anything");
   const ProgramSettings s = withLists("v", "e", "d", "");
   EXPECT_FALSE(securityPromptNeeded(s));
   EXPECT_EQ(runSecurityPrompt(s, prompter), AccessLevel::Security);
-  EXPECT_EQ(prompter.calls, 0);
+  EXPECT_EQ(prompter.calls(), 0u);
 }
 
 TEST(SecurityPrompt, AsksOnceMaskedForTenCharactersAtMost) {
-  ScriptedPrompter prompter("ED");
+  test::ScriptedPrompter prompter = answering("ED");
   EXPECT_EQ(runSecurityPrompt(withLists("vw", "ed", "ds", "sc"), prompter), AccessLevel::Edit);
-  EXPECT_EQ(prompter.calls, 1);
-  EXPECT_EQ(prompter.m_caption, "Quillbase");
-  EXPECT_EQ(prompter.m_prompt, "Security Code:");
-  EXPECT_EQ(prompter.m_text, "");
-  EXPECT_EQ(prompter.m_limit, 10);
-  EXPECT_TRUE(prompter.m_masked);
+  EXPECT_EQ(prompter.calls(), 1u);
+  EXPECT_EQ(prompter.asked.at(0).caption, "Quillbase");
+  EXPECT_EQ(prompter.asked.at(0).prompt, "Security Code:");
+  EXPECT_EQ(prompter.asked.at(0).text, "");
+  EXPECT_EQ(prompter.asked.at(0).limit, 10);
+  EXPECT_TRUE(prompter.asked.at(0).masked);
 }
 
 TEST(SecurityPrompt, CancelGivesNoLevel) {
-  ScriptedPrompter prompter(std::nullopt);
+  test::ScriptedPrompter prompter = answering(std::nullopt);
   EXPECT_EQ(runSecurityPrompt(withLists("", "", "", "sc"), prompter), std::nullopt);
 }
 
 TEST(SecurityPrompt, OnlyTheFirstTenCharactersCount) {
-  ScriptedPrompter prompter("abcdefghijXYZ");
+  test::ScriptedPrompter prompter = answering("abcdefghijXYZ");
   EXPECT_EQ(runSecurityPrompt(withLists("v", "e", "d", "abcdefghij"), prompter),
             AccessLevel::Security);
 }

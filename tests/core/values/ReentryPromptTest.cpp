@@ -6,35 +6,19 @@
 #include <vector>
 
 #include "core/values/ReentryPrompt.h"
+#include "support/ScriptedPrompter.h"
 
 namespace qb {
 namespace {
 
-// Answers input prompts from a script and records what was asked.
-class ScriptedPrompter : public Prompter {
- public:
-  struct Asked {
-    std::string caption, prompt, text;
-    int limit;
-  };
-  std::deque<std::optional<std::string>> answers;
-  std::vector<Asked> asked;
+using test::ScriptedPrompter;
 
-  void message(const std::string&, const std::string&, PromptIcon) override { ADD_FAILURE() << "message"; }
-  bool ask(const std::string&, const std::string&, PromptIcon, bool) override {
-    ADD_FAILURE() << "ask";
-    return false;
-  }
-  std::optional<std::string> input(const std::string& caption, const std::string& prompt,
-                                   const std::string& text, int limit, bool masked) override {
-    EXPECT_FALSE(masked);
-    asked.push_back({caption, prompt, text, limit});
-    if (answers.empty()) return std::nullopt;
-    auto answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-};
+// The re-entry loop only ever opens plain input boxes: no message, no question, no masking.
+void expectOnlyPlainInputs(const ScriptedPrompter& prompter) {
+  EXPECT_TRUE(prompter.messages.empty()) << "message";
+  EXPECT_TRUE(prompter.questions.empty()) << "ask";
+  for (const auto& a : prompter.asked) EXPECT_FALSE(a.masked);
+}
 
 TEST(ReentryPrompt, Texts) {
   EXPECT_EQ(kInvalidDateCaption, "Invalid Date Entry");
@@ -68,6 +52,7 @@ TEST(ReentryPrompt, AsksAgainUntilAccepted) {
   EXPECT_EQ(prompter.asked[0].text, "13/1/90");
   EXPECT_EQ(prompter.asked[0].limit, 10);
   EXPECT_EQ(prompter.asked[1].text, "2/30/90");
+  expectOnlyPlainInputs(prompter);
 }
 
 TEST(ReentryPrompt, InternationalPromptAndCancel) {
@@ -77,6 +62,7 @@ TEST(ReentryPrompt, InternationalPromptAndCancel) {
   EXPECT_EQ(entry, "31.2.90");
   ASSERT_EQ(prompter.asked.size(), 1u);
   EXPECT_EQ(prompter.asked[0].prompt, "New Date:  (in format dd.mm.yyyy)");
+  expectOnlyPlainInputs(prompter);
 }
 
 TEST(ReentryPrompt, TimeFieldAndAcceptedEntriesAskNothing) {
@@ -94,6 +80,7 @@ TEST(ReentryPrompt, TimeFieldAndAcceptedEntriesAskNothing) {
   EXPECT_TRUE(normaliseWithReentry(prompter, number, 'N', "Fix. 0", "####", 4, true, true));
   EXPECT_EQ(number, "  12");
   EXPECT_EQ(prompter.asked.size(), 1u);
+  expectOnlyPlainInputs(prompter);
 }
 
 }  // namespace

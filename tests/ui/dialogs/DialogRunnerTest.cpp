@@ -12,6 +12,7 @@
 #include "QtPrinters.h"
 #include "Screenshot.h"
 #include "ui/shell/DialogRunner.h"
+#include "ui/support/DialogScriptTest.h"
 #include "ui/shell/InputDialog.h"
 #include "ui/shell/UiPrompter.h"
 
@@ -20,15 +21,7 @@ using qb::ui::InputDialog;
 
 namespace {
 
-class DialogRunnerTest : public ::testing::Test {
- protected:
-  void SetUp() override { DialogRunner::clearScript(); }
-  void TearDown() override {
-    EXPECT_EQ(DialogRunner::pendingAnswers(), 0) << "a scripted answer was not used";
-    EXPECT_TRUE(DialogRunner::unanswered().isEmpty()) << DialogRunner::unanswered().join('\n').toStdString();
-    DialogRunner::clearScript();
-  }
-};
+class DialogRunnerTest : public qb::test::DialogScriptTest {};
 
 TEST_F(DialogRunnerTest, DialogThatCouldNotBeMadeShowsMemoryMessageOnceAndCountsAsCancelled) {
   QString title;

@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 #include "ui/dialogs/OpenFileDialog.h"
 #include "ui/shell/DialogRunner.h"
+#include "ui/support/DialogScriptTest.h"
 
 using qb::ui::DialogRunner;
 using qb::ui::FileRequest;
@@ -51,10 +52,10 @@ void typeName(QDialog* d, const QString& text) {
 
 void pressOk(QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("id1"), Qt::LeftButton); }
 
-class OpenFileDialogTest : public ::testing::Test {
+class OpenFileDialogTest : public qb::test::DialogScriptTest {
  protected:
   void SetUp() override {
-    DialogRunner::clearScript();
+    DialogScriptTest::SetUp();
     m_saved = QDir::currentPath();
     const std::filesystem::path root = m_temp.path();
     for (const char* folder : {"Letters", "archive", ".secret"}) {
@@ -69,9 +70,7 @@ class OpenFileDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     QDir::setCurrent(m_saved);
-    EXPECT_EQ(DialogRunner::pendingAnswers(), 0) << "a scripted answer was not used";
-    EXPECT_TRUE(DialogRunner::unanswered().isEmpty()) << DialogRunner::unanswered().join('\n').toStdString();
-    DialogRunner::clearScript();
+    DialogScriptTest::TearDown();
   }
 
   qb::test::TempDir m_temp;

@@ -14,6 +14,7 @@
 #include "Screenshot.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/shell/DialogRunner.h"
+#include "ui/support/DialogScriptTest.h"
 #include "ui/shell/UiPrompter.h"
 
 using qb::JobResult;
@@ -23,15 +24,7 @@ using qb::ui::ProgressDialog;
 
 namespace {
 
-class ProgressDialogTest : public ::testing::Test {
- protected:
-  void SetUp() override { DialogRunner::clearScript(); }
-  void TearDown() override {
-    EXPECT_EQ(DialogRunner::pendingAnswers(), 0) << "a scripted answer was not used";
-    EXPECT_TRUE(DialogRunner::unanswered().isEmpty()) << DialogRunner::unanswered().join('\n').toStdString();
-    DialogRunner::clearScript();
-  }
-};
+class ProgressDialogTest : public qb::test::DialogScriptTest {};
 
 enum class Trigger { None, EscapeKey, CancelButton, CloseWindow, EnterKey };
 

@@ -19,6 +19,7 @@
 #include "core/platform/Cp437.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
+#include "ui/support/DialogScriptTest.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/NavigationButton.h"
 
@@ -29,19 +30,17 @@ using test::FakeChild;
 using ui::AppFrame;
 using ui::DialogRunner;
 
-class AppFrameTest : public ::testing::Test {
+class AppFrameTest : public test::DialogScriptTest {
  protected:
   void SetUp() override {
-    DialogRunner::clearScript();
+    DialogScriptTest::SetUp();
     frame = std::make_unique<AppFrame>();
     frame->resize(900, 700);
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
   }
   void TearDown() override {
-    EXPECT_EQ(DialogRunner::pendingAnswers(), 0) << "a scripted answer was not used";
-    EXPECT_TRUE(DialogRunner::unanswered().isEmpty()) << DialogRunner::unanswered().join('\n').toStdString();
-    DialogRunner::clearScript();
+    DialogScriptTest::TearDown();
     if (frame->helpWindow()) frame->helpWindow()->close();
     frame.reset();
   }

@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
+#include "ui/support/DialogScriptTest.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramSession.h"
 
@@ -58,14 +59,8 @@ void answerPrompt(const QString& code, QString* caption = nullptr) {
   });
 }
 
-class ProgramSessionTest : public ::testing::Test {
+class ProgramSessionTest : public test::DialogScriptTest {
  protected:
-  void SetUp() override { DialogRunner::clearScript(); }
-  void TearDown() override {
-    EXPECT_EQ(DialogRunner::pendingAnswers(), 0);
-    EXPECT_TRUE(DialogRunner::unanswered().isEmpty()) << DialogRunner::unanswered().join('\n').toStdString();
-    DialogRunner::clearScript();
-  }
   test::TempDir dir;
   FixedKeys keys;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/shell/DialogRunner.h"
+#include "ui/support/DialogScriptTest.h"
 
 namespace qb::test {
 
@@ -52,15 +53,6 @@ inline QStringList entries(QListWidget* list) {
 }
 
 // Every test starts and ends with no scripted dialog answers left over.
-class DialogTest : public ::testing::Test {
- protected:
-  void SetUp() override { qb::ui::DialogRunner::clearScript(); }
-  void TearDown() override {
-    EXPECT_EQ(qb::ui::DialogRunner::pendingAnswers(), 0) << "a scripted answer was not used";
-    EXPECT_TRUE(qb::ui::DialogRunner::unanswered().isEmpty())
-        << qb::ui::DialogRunner::unanswered().join('\n').toStdString();
-    qb::ui::DialogRunner::clearScript();
-  }
-};
+using DialogTest = DialogScriptTest;
 
 }  // namespace qb::test
