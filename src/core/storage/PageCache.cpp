@@ -62,6 +62,15 @@ int PageCache::takeOldestSlot() {
   return slot;
 }
 
+void PageCache::claim(int slot, IndexFile& file, int32_t page) {
+  Slot& s = m_slots[static_cast<size_t>(slot)];
+  s.owner = &file;
+  s.pageNumber = page;
+  s.dirty = false;
+  m_where[SlotKey{&file, page}] = slot;
+  touch(slot);
+}
+
 int PageCache::fetchPage(IndexFile& file, int32_t page) {
   if (auto it = m_where.find(SlotKey{&file, page}); it != m_where.end()) {
     touch(it->second);
@@ -74,23 +83,14 @@ int PageCache::fetchPage(IndexFile& file, int32_t page) {
   file.dataFile().readRecordAt(page, m_record.data());
   ++m_pageReads;
   unpackPage(m_record.data(), file.keyLength(), s.page);
-  s.owner = &file;
-  s.pageNumber = page;
-  s.dirty = false;
-  m_where[SlotKey{&file, page}] = slot;
-  touch(slot);
+  claim(slot, file, page);
   return slot;
 }
 
 int PageCache::allocatePage(IndexFile& file, int32_t& page) {
   const int slot = takeOldestSlot();
   page = file.dataFile().reserveRecord();
-  Slot& s = m_slots[static_cast<size_t>(slot)];
-  s.owner = &file;
-  s.pageNumber = page;
-  s.dirty = false;
-  m_where[SlotKey{&file, page}] = slot;
-  touch(slot);
+  claim(slot, file, page);
   return slot;
 }
 

@@ -66,6 +66,8 @@ class PageCache {
 
   // Takes the least recently used slot, writing its page back first when it changed.
   int takeOldestSlot();
+  // Gives a free slot to page `page` of `file`, clean and most recently used.
+  void claim(int slot, IndexFile& file, int32_t page);
   void writeBack(int slot);
   void forget(int slot);
   void touch(int slot);

@@ -46,7 +46,7 @@ PageView readPage(const Bytes& file, int keyLength, int32_t page) {
 }
 
 std::string key3(int n) {
-  char buf[8];
+  char buf[16];
   std::snprintf(buf, sizeof buf, "%03d", n);
   return buf;
 }
