@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "core/shell/ConfigFile.h"
-#include "core/shell/ConfigLayout.h"
-#include "core/shell/SecurityCodes.h"
+#include "core/config/ConfigFile.h"
+#include "core/config/ConfigLayout.h"
+#include "core/config/SecurityCodes.h"
 
 namespace {
 

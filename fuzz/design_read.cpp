@@ -11,7 +11,7 @@
 
 #include "core/database/DesignFile.h"
 #include "core/database/Workspace.h"
-#include "core/shell/Prompter.h"
+#include "core/host/Prompter.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "core/database/Database.h"
 #include "core/database/Workspace.h"
-#include "core/shell/Prompter.h"
-#include "core/values/Formula.h"
-#include "core/values/FormulaEvaluator.h"
+#include "core/host/Prompter.h"
+#include "core/formulas/Formula.h"
+#include "core/formulas/FormulaEvaluator.h"
 #include "core/values/Picture.h"
 
 namespace {

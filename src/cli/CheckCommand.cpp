@@ -9,7 +9,7 @@
 #include "core/platform/FileNames.h"
 #include "core/storage/ExtendedFile.h"
 #include "core/storage/IndexCheck.h"
-#include "core/storage/IndexKey.h"
+#include "core/database/IndexKey.h"
 
 namespace qb::cli {
 namespace {

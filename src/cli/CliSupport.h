@@ -8,7 +8,7 @@
 
 #include "core/database/Database.h"
 #include "core/database/Workspace.h"
-#include "core/shell/Prompter.h"
+#include "core/host/Prompter.h"
 
 namespace qb::cli {
 

@@ -8,8 +8,8 @@
 #include "core/database/Links.h"
 #include "core/platform/FileNames.h"
 #include "core/values/FieldFormats.h"
-#include "core/values/Formula.h"
-#include "core/values/FormulaEvaluator.h"
+#include "core/formulas/Formula.h"
+#include "core/formulas/FormulaEvaluator.h"
 #include "core/values/Picture.h"
 
 namespace qb::cli {

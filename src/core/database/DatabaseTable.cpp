@@ -8,7 +8,7 @@
 #include "core/platform/Bytes.h"
 #include "core/platform/File.h"
 #include "core/platform/FileNames.h"
-#include "core/storage/IndexKey.h"
+#include "core/database/IndexKey.h"
 #include "core/values/DateText.h"
 #include "core/values/Picture.h"
 

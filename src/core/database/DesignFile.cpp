@@ -7,7 +7,7 @@
 #include "core/database/DesignLayout.h"
 #include "core/platform/File.h"
 #include "core/platform/FileNames.h"
-#include "core/values/Formula.h"
+#include "core/formulas/Formula.h"
 
 namespace qb {
 

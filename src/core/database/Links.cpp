@@ -7,8 +7,8 @@
 #include "core/database/DesignFile.h"
 #include "core/database/Workspace.h"
 #include "core/platform/FileNames.h"
-#include "core/storage/IndexKey.h"
-#include "core/values/FormulaText.h"
+#include "core/database/IndexKey.h"
+#include "core/formulas/FormulaText.h"
 
 namespace qb {
 

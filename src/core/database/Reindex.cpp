@@ -2,7 +2,7 @@
 
 #include "core/database/Database.h"
 #include "core/database/Workspace.h"
-#include "core/storage/IndexKey.h"
+#include "core/database/IndexKey.h"
 
 namespace qb {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/database/JobHost.h"
+#include "core/host/JobHost.h"
 
 namespace qb {
 

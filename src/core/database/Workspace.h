@@ -9,7 +9,7 @@
 
 #include "core/database/Database.h"
 #include "core/database/Links.h"
-#include "core/shell/Prompter.h"
+#include "core/host/Prompter.h"
 #include "core/storage/PageCache.h"
 
 namespace qb {

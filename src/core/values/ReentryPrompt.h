@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/shell/Prompter.h"
+#include "core/host/Prompter.h"
 
 namespace qb {
 

@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <csignal>
 
-#include "core/shell/CodeKeySource.h"
+#include "core/config/CodeKeySource.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/ProgramSession.h"

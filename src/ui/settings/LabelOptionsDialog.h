@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/shell/LayoutOptions.h"
+#include "core/layout/LayoutOptions.h"
 
 class QCheckBox;
 

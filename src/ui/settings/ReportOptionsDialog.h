@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/shell/LayoutOptions.h"
+#include "core/layout/LayoutOptions.h"
 
 class QLabel;
 class QListWidget;

@@ -1,6 +1,6 @@
 #include "ui/settings/SecurityPrompt.h"
 
-#include "core/shell/SecurityCodes.h"
+#include "core/config/SecurityCodes.h"
 #include "ui/shell/UiPrompter.h"
 
 namespace qb::ui {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "core/shell/AccessLevel.h"
-#include "core/shell/ProgramSettings.h"
+#include "core/config/AccessLevel.h"
+#include "core/config/ProgramSettings.h"
 
 class QWidget;
 

@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <array>
 
-#include "core/shell/AccessLevel.h"
-#include "core/shell/ConfigFile.h"
-#include "core/shell/ProgramSettings.h"
+#include "core/config/AccessLevel.h"
+#include "core/config/ConfigFile.h"
+#include "core/config/ProgramSettings.h"
 
 class QCheckBox;
 class QLineEdit;

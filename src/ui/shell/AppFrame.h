@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "core/shell/Hints.h"
-#include "core/shell/MenuRules.h"
+#include "core/menus/Hints.h"
+#include "core/menus/MenuRules.h"
 #include "ui/shell/HelpWindow.h"
 
 class QMdiArea;

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "core/shell/Prompter.h"
+#include "core/host/Prompter.h"
 
 class QDialog;
 class QWidget;

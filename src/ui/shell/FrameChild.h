@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/shell/Hints.h"
-#include "core/shell/MenuRules.h"
+#include "core/menus/Hints.h"
+#include "core/menus/MenuRules.h"
 
 namespace qb::ui {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "core/shell/AccessLevel.h"
-#include "core/shell/CodeKeySource.h"
-#include "core/shell/ConfigFile.h"
+#include "core/config/AccessLevel.h"
+#include "core/config/CodeKeySource.h"
+#include "core/config/ConfigFile.h"
 
 class QWidget;
 

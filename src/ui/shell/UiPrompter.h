@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/shell/Prompter.h"
+#include "core/host/Prompter.h"
 
 class QWidget;
 

@@ -7,7 +7,7 @@
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
 #include "core/database/Workspace.h"
-#include "core/shell/Prompter.h"
+#include "core/host/Prompter.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 

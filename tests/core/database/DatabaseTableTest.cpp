@@ -6,7 +6,7 @@
 #include "core/database/DesignFile.h"
 #include "core/database/Reindex.h"
 #include "core/storage/IndexCheck.h"
-#include "core/storage/IndexKey.h"
+#include "core/database/IndexKey.h"
 #include "DatabaseFixture.h"
 
 namespace qb::test {

@@ -5,8 +5,8 @@
 
 #include "core/database/DatabaseFixture.h"
 #include "core/platform/Clock.h"
-#include "core/values/Formula.h"
-#include "core/values/FormulaEvaluator.h"
+#include "core/formulas/Formula.h"
+#include "core/formulas/FormulaEvaluator.h"
 #include "core/values/Picture.h"
 #include "core/values/ValueText.h"
 

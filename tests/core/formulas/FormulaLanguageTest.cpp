@@ -2,7 +2,7 @@
 
 #include "FormulaFixture.h"
 #include "core/database/Links.h"
-#include "core/values/FunctionTable.h"
+#include "core/formulas/FunctionTable.h"
 
 namespace qb::test {
 namespace {

@@ -1,8 +1,8 @@
 // The status strip's texts, the hint tables and the help topics chosen for commands.
 #include <gtest/gtest.h>
 
-#include "core/shell/Hints.h"
-#include "core/shell/MenuRules.h"
+#include "core/menus/Hints.h"
+#include "core/menus/MenuRules.h"
 
 namespace qb {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "core/shell/MenuRules.h"
+#include "core/menus/MenuRules.h"
 
 namespace qb {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "SettingsTestSupport.h"
 #include "core/platform/File.h"
-#include "core/shell/ConfigFile.h"
+#include "core/config/ConfigFile.h"
 #include "support/TempDir.h"
 #include "ui/settings/LabelOptionsDialog.h"
 #include "ui/settings/ReportOptionsDialog.h"
