@@ -133,16 +133,19 @@ std::string capitalised(const std::string& name) {
   return out;
 }
 
-const char* layoutKindName(int kind) {
+const char* layoutKindName(LayoutKind kind) {
   switch (kind) {
-    case 4:
+    case LayoutKind::Label:
       return "Label";
-    case 5:
+    case LayoutKind::Report:
       return "Report";
     default:
       return "Form";
   }
 }
+
+// The help topic of a mode from Summary on is the mode's own number.
+int modeTopic(ProgramMode mode) { return static_cast<int>(mode); }
 
 }  // namespace
 
@@ -161,11 +164,11 @@ std::string defaultStatusText(const StatusState& s) {
   std::string text;
   if (!s.databaseActive) {
     text.clear();
-  } else if (s.mode == 3) {
+  } else if (s.mode == ProgramMode::Summary) {
     text = "Summary";
-  } else if (s.mode == 6) {
+  } else if (s.mode == ProgramMode::TableDesign) {
     text = "Table Design";
-  } else if (s.mode == 4 || s.mode == 5 || s.mode == 7) {
+  } else if (isLayoutDesign(s.mode)) {
     text = std::string(layoutKindName(s.layoutKind)) + " Design" + std::string(kDot) +
            "Line: " + std::to_string(s.caretLine) + std::string(kDot) +
            "Col: " + std::to_string(s.caretColumn + 1) + std::string(kDot) + (s.insertMode ? "Ins" : "Ovr");
@@ -194,15 +197,19 @@ std::string itemHint(int id, const HintContext& context) {
     case cmd::CloseDatabase:
       return "Close the active Database";
     case cmd::TestPrint:
-      return context.mode == 4 ? "Test print Labels" : "Test print Report";
+      return context.mode == ProgramMode::LabelDesign ? "Test print Labels" : "Test print Report";
     case cmd::InsertRecord:
-      return context.mode == 2 ? "Add a new Record to Database" : "Add a new Line to the Design";
+      return context.mode == ProgramMode::Edit ? "Add a new Record to Database"
+                                               : "Add a new Line to the Design";
     case cmd::DeleteRecord:
-      return context.mode == 2 ? "Remove this Record from Database" : "Remove this Line from the Design";
+      return context.mode == ProgramMode::Edit ? "Remove this Record from Database"
+                                               : "Remove this Line from the Design";
     case cmd::InsertField:
-      return context.mode == 6 ? "Add a Column to the Table" : "Add a Field to the Design";
+      return context.mode == ProgramMode::TableDesign ? "Add a Column to the Table"
+                                                      : "Add a Field to the Design";
     case cmd::DeleteField:
-      return context.mode == 6 ? "Remove this Column from the Table" : "Remove this Field from the Design";
+      return context.mode == ProgramMode::TableDesign ? "Remove this Column from the Table"
+                                                      : "Remove this Field from the Design";
     default:
       break;
   }
@@ -218,22 +225,23 @@ std::string popupHint(int firstItemId, const HintContext& context) {
   return text ? text : "";
 }
 
-HelpRequest helpForCommand(int id, int mode, bool inLookup) {
+HelpRequest helpForCommand(int id, ProgramMode mode, bool inLookup) {
   switch (id) {
     case cmd::HelpIndex:
       if (inLookup) return {HelpCommand::Context, kTopicLookup};
-      if (mode >= 3 && mode <= 7) return {HelpCommand::Context, mode};
+      if (!isBrowsing(mode)) return {HelpCommand::Context, modeTopic(mode)};
       return {HelpCommand::Index, 0};
     case cmd::HelpLookup:
       return {HelpCommand::Context, kTopicLookup};
     case cmd::HelpSummary:
-      return {HelpCommand::Context, 3};
+      return {HelpCommand::Context, modeTopic(ProgramMode::Summary)};
     case cmd::HelpLayout:
-      return {HelpCommand::Context, mode == 5 ? 5 : 4};
+      return {HelpCommand::Context, modeTopic(mode == ProgramMode::ReportDesign ? ProgramMode::ReportDesign
+                                                                                : ProgramMode::LabelDesign)};
     case cmd::HelpTableDesign:
-      return {HelpCommand::Context, 6};
+      return {HelpCommand::Context, modeTopic(ProgramMode::TableDesign)};
     case cmd::HelpFormDesign:
-      return {HelpCommand::Context, 7};
+      return {HelpCommand::Context, modeTopic(ProgramMode::FormDesign)};
     case cmd::HelpOverview:
       return {HelpCommand::Context, kTopicOverview};
     case cmd::HelpReference:

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/config/ProgramMode.h"
+#include "core/layout/LayoutKind.h"
+
 namespace qb {
 
 // The commands of a window's system menu, under the numbers the hint table knows them by.
@@ -29,9 +32,9 @@ inline constexpr const char* kSearchingText = "Searching...  Press ESC to cancel
 struct StatusState {
   bool databaseActive = false;
   bool inLookup = false;
-  int mode = 1;
-  // The DesignWindow (modes 4, 5, 7).
-  int layoutKind = 0;  // 4 label, 5 report, 7 form
+  ProgramMode mode = ProgramMode::View;
+  // The DesignWindow (label, report and form design).
+  LayoutKind layoutKind = LayoutKind::None;
   int caretLine = 0;
   int caretColumn = 0;  // 0-based; shown one higher
   bool insertMode = true;
@@ -53,7 +56,7 @@ std::string groupedCount(std::int64_t count);
 
 // Where a highlighted entry of a menu lies, as far as its hint depends on it.
 struct HintContext {
-  int mode = 1;
+  ProgramMode mode = ProgramMode::View;
   bool mainSystemMenu = false;  // the entry belongs to the main window's own system menu
 };
 
@@ -74,7 +77,7 @@ struct HelpRequest {
 
 // The help that a Help menu command asks for (601 depends on the mode and the lookup); None for any
 // other command.
-HelpRequest helpForCommand(int id, int mode, bool inLookup);
+HelpRequest helpForCommand(int id, ProgramMode mode, bool inLookup);
 
 // Whether a command chosen while F1 was held opens its own help topic (the topic number is the id).
 bool isContextHelpTopic(int id);

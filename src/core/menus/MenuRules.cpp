@@ -260,11 +260,12 @@ void add(std::vector<int>& ids, int id) {
 void greyDesigners(const MenuState& s, std::vector<int>& grey) {
   if (s.itemSelected || s.lastItemSlotUsed) add(grey, cmd::InsertField);
   if (!s.itemSelected) add(grey, cmd::DeleteField);
-  const bool fieldInForm = s.layoutKind == 7 && s.selectedItemCode >= 1 && s.selectedItemCode <= 120;
+  const bool fieldInForm =
+      s.layoutKind == LayoutKind::Form && s.selectedItemCode >= 1 && s.selectedItemCode <= 120;
   if (!s.itemSelected || s.selectedItemCode == 250 || fieldInForm) add(grey, cmd::FieldAttributes);
-  if (s.layoutKind == 5 && s.layoutLineCount >= 200) add(grey, cmd::InsertRecord);
-  if (s.layoutKind == 5 && s.layoutLineCount <= 1) add(grey, cmd::DeleteRecord);
-  if (s.layoutKind == 4) add(grey, cmd::ChangeLine);
+  if (s.layoutKind == LayoutKind::Report && s.layoutLineCount >= 200) add(grey, cmd::InsertRecord);
+  if (s.layoutKind == LayoutKind::Report && s.layoutLineCount <= 1) add(grey, cmd::DeleteRecord);
+  if (s.layoutKind == LayoutKind::Label) add(grey, cmd::ChangeLine);
 }
 
 void greyLong(const MenuState& s, std::vector<int>& grey, std::vector<int>& checked) {
@@ -287,22 +288,21 @@ void greyLong(const MenuState& s, std::vector<int>& grey, std::vector<int>& chec
     add(grey, cmd::UnsetFilter);
   }
   if (!s.markerSet) add(grey, cmd::GoToMarker);
-  if (s.mode != 2 || s.windowMinimized) add(grey, popup::Edit);
+  if (s.mode != ProgramMode::Edit || s.windowMinimized) add(grey, popup::Edit);
   if (s.windowMinimized) {
     for (int id : {cmd::Reindex, popup::Mode, popup::Print, popup::Locate}) add(grey, id);
   }
-  // Edit mode is withheld below the Edit level; level 0 withholds everything level 1 does.
-  if (s.accessLevel <= 1) add(grey, cmd::EditMode);
+  if (!isGranted(s.accessLevel, Privilege::EditMode)) add(grey, cmd::EditMode);
   if (!s.currentIndexHasKeyFields) add(grey, cmd::QuickSearch);
   if (s.linkInUse) {
     add(grey, cmd::DesignDatabase);
     add(grey, cmd::DesignIndex);
   }
   if (s.openDatabaseCount < 2) add(grey, cmd::DesignLinks);
-  if (s.mode == 1) add(checked, cmd::ViewMode);
-  if (s.mode == 2) add(checked, cmd::EditMode);
-  if (s.viewKind == 1) add(checked, cmd::TableView);
-  if (s.viewKind == 2) add(checked, cmd::FormView);
+  if (s.mode == ProgramMode::View) add(checked, cmd::ViewMode);
+  if (s.mode == ProgramMode::Edit) add(checked, cmd::EditMode);
+  if (s.viewKind == ViewKind::Table) add(checked, cmd::TableView);
+  if (s.viewKind == ViewKind::Form) add(checked, cmd::FormView);
 }
 
 bool contains(const std::vector<int>& ids, int id) {
@@ -363,12 +363,12 @@ MenuChoice chooseMenu(const MenuState& s) {
     if (s.indexCount == 1) add(c.greyed, cmd::SelectIndex);
     if (!s.currentIndexHasKeyFields) add(c.greyed, cmd::QuickSearch);
     if (!s.markerSet) add(c.greyed, cmd::GoToMarker);
-  } else if (s.mode == 3) {
+  } else if (s.mode == ProgramMode::Summary) {
     c.menu = MenuId::Sum;
-  } else if (s.mode == 4 || s.mode == 5 || s.mode == 7) {
-    c.menu = s.layoutKind == 7 ? MenuId::Form : MenuId::LblRpt;
+  } else if (isLayoutDesign(s.mode)) {
+    c.menu = s.layoutKind == LayoutKind::Form ? MenuId::Form : MenuId::LblRpt;
     greyDesigners(s, c.greyed);
-  } else if (s.mode == 6) {
+  } else if (s.mode == ProgramMode::TableDesign) {
     c.menu = MenuId::Table;
     if (s.columnCount >= s.fieldCount) add(c.greyed, cmd::InsertField);
     if (s.columnCount <= 1) add(c.greyed, cmd::DeleteField);
@@ -376,10 +376,11 @@ MenuChoice chooseMenu(const MenuState& s) {
     c.menu = MenuId::Long;
     greyLong(s, c.greyed, c.checked);
   }
-  if (s.accessLevel == 0) {
-    for (int id : {cmd::OpenDatabase, cmd::PrinterSetup, cmd::ProgramSetup}) add(c.greyed, id);
-  }
-  if (c.menu == MenuId::Long && s.accessLevel < 3) add(c.greyed, popup::Design);
+  if (!isGranted(s.accessLevel, Privilege::OpenDatabase)) add(c.greyed, cmd::OpenDatabase);
+  if (!isGranted(s.accessLevel, Privilege::PrinterSetup)) add(c.greyed, cmd::PrinterSetup);
+  if (!isGranted(s.accessLevel, Privilege::ProgramSetup)) add(c.greyed, cmd::ProgramSetup);
+  if (c.menu == MenuId::Long && !isGranted(s.accessLevel, Privilege::DesignMenu))
+    add(c.greyed, popup::Design);
   return c;
 }
 

@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/config/AccessLevel.h"
+#include "core/config/ProgramMode.h"
+#include "core/layout/LayoutKind.h"
+
 namespace qb {
 
 // Command numbers of the menus and the accelerator table. They are also the help topic numbers of
@@ -158,9 +162,9 @@ int firstItemOfPopup(MenuId menu, int popupId);
 // A snapshot of everything the menu choice depends on. The frame fills the general part, the active
 // window the part about its Database or its design.
 struct MenuState {
-  int accessLevel = 4;  // 0 none … 4 Security
-  int mode = 1;         // 1 View, 2 Edit, 3 Summary, 4 Label, 5 Report, 6 Table design, 7 Form design
-  int viewKind = 1;     // 1 table view, 2 form view, 3 summary view
+  AccessLevel accessLevel = AccessLevel::Security;
+  ProgramMode mode = ProgramMode::View;
+  ViewKind viewKind = ViewKind::Table;
   bool databaseActive = false;
   bool inLookup = false;         // the active Database is the slave of a lookup
   bool windowMinimized = false;  // the active DatabaseWindow is minimized
@@ -181,8 +185,8 @@ struct MenuState {
   int columnCount = 0;
   int fieldCount = 0;
 
-  // The DesignWindow (modes 4, 5, 7).
-  int layoutKind = 0;  // 4 label, 5 report, 7 form
+  // The DesignWindow (label, report and form design).
+  LayoutKind layoutKind = LayoutKind::None;
   bool itemSelected = false;
   int selectedItemCode = 0;       // 1 … 120 a database field, 250 a page break
   bool lastItemSlotUsed = false;  // the last of the 200 item slots is in use

@@ -42,21 +42,21 @@ TEST(StatusText, DefaultTexts) {
          s.liveRecordCount = 999;
        },
        "Index: " + dot + "999 Records" + dot + "Dir: /home/ann/quillcor/"},
-      {"summary", [](StatusState& s) { s.mode = 3; }, "Summary"},
-      {"tableDesign", [](StatusState& s) { s.mode = 6; }, "Table Design"},
+      {"summary", [](StatusState& s) { s.mode = ProgramMode::Summary; }, "Summary"},
+      {"tableDesign", [](StatusState& s) { s.mode = ProgramMode::TableDesign; }, "Table Design"},
       {"lookup", [](StatusState& s) { s.inLookup = true; }, "Lookup"},
       {"label",
        [](StatusState& s) {
-         s.mode = 4;
-         s.layoutKind = 4;
+         s.mode = ProgramMode::LabelDesign;
+         s.layoutKind = LayoutKind::Label;
          s.caretLine = 3;
          s.caretColumn = 0;
        },
        "Label Design" + dot + "Line: 3" + dot + "Col: 1" + dot + "Ins"},
       {"report",
        [](StatusState& s) {
-         s.mode = 5;
-         s.layoutKind = 5;
+         s.mode = ProgramMode::ReportDesign;
+         s.layoutKind = LayoutKind::Report;
          s.caretLine = 120;
          s.caretColumn = 79;
          s.insertMode = false;
@@ -64,8 +64,8 @@ TEST(StatusText, DefaultTexts) {
        "Report Design" + dot + "Line: 120" + dot + "Col: 80" + dot + "Ovr"},
       {"form",
        [](StatusState& s) {
-         s.mode = 7;
-         s.layoutKind = 7;
+         s.mode = ProgramMode::FormDesign;
+         s.layoutKind = LayoutKind::Form;
          s.caretLine = 1;
          s.caretColumn = 9;
        },
@@ -93,8 +93,10 @@ TEST(StatusText, GroupedCounts) {
 }
 
 TEST(Hints, ItemHintsDependingOnPlaceAndMode) {
-  const HintContext view{1, false}, edit{2, false}, label{4, false}, report{5, false}, table{6, false};
-  const HintContext mainMenu{1, true};
+  using M = ProgramMode;
+  const HintContext view{M::View, false}, edit{M::Edit, false}, label{M::LabelDesign, false},
+      report{M::ReportDesign, false}, table{M::TableDesign, false};
+  const HintContext mainMenu{M::View, true};
   EXPECT_EQ(itemHint(cmd::OpenDatabase, view), "Open or create a Database");
   EXPECT_EQ(itemHint(cmd::GlobalUpdate, edit), "Modify/remove multiple Records");
   EXPECT_EQ(itemHint(cmd::Exit, view), "End this Quillbase session");
@@ -124,7 +126,9 @@ TEST(Hints, EveryMenuItemHasAHint) {
   for (const MenuDef& m : menuTable()) {
     for (const MenuEntry& e : m.entries) {
       if (e.kind != EntryKind::Item) continue;
-      for (int mode : {1, 2, 4, 5, 6, 7}) {
+      for (ProgramMode mode :
+           {ProgramMode::View, ProgramMode::Edit, ProgramMode::LabelDesign, ProgramMode::ReportDesign,
+            ProgramMode::TableDesign, ProgramMode::FormDesign}) {
         const std::string hint = itemHint(e.id, {mode, false});
         EXPECT_FALSE(hint.empty()) << m.name << " " << e.id;
         EXPECT_NE(hint, "Activate this Database") << m.name << " " << e.id;
@@ -159,34 +163,45 @@ TEST(Hints, PopupHintsByFirstItem) {
   for (const Case& c : cases) {
     EXPECT_EQ(popupHint(firstItemOfPopup(c.menu, c.popup), {}), c.hint) << c.popup;
   }
-  EXPECT_EQ(popupHint(syscmd::Restore, {1, true}), "Rearrange/close Quillbase Quindow");
-  EXPECT_EQ(popupHint(syscmd::Restore, {1, false}), "Rearrange/close active Database");
+  EXPECT_EQ(popupHint(syscmd::Restore, {ProgramMode::View, true}), "Rearrange/close Quillbase Quindow");
+  EXPECT_EQ(popupHint(syscmd::Restore, {ProgramMode::View, false}), "Rearrange/close active Database");
   EXPECT_EQ(popupHint(cmd::ViewMode + 1, {}), "");
 }
 
 TEST(Help, TopicsForHelpCommands) {
+  using M = ProgramMode;
   struct Case {
-    int id, mode;
+    int id;
+    ProgramMode mode;
     bool lookup;
     HelpCommand command;
     int topic;
   };
   const Case cases[] = {
-      {601, 1, false, HelpCommand::Index, 0},      {601, 2, false, HelpCommand::Index, 0},
-      {601, 1, true, HelpCommand::Context, 3065},  {601, 3, false, HelpCommand::Context, 3},
-      {601, 4, false, HelpCommand::Context, 4},    {601, 5, false, HelpCommand::Context, 5},
-      {601, 6, false, HelpCommand::Context, 6},    {601, 7, false, HelpCommand::Context, 7},
-      {606, 1, true, HelpCommand::Context, 3065},  {607, 3, false, HelpCommand::Context, 3},
-      {608, 4, false, HelpCommand::Context, 4},    {608, 5, false, HelpCommand::Context, 5},
-      {609, 6, false, HelpCommand::Context, 6},    {610, 7, false, HelpCommand::Context, 7},
-      {602, 1, false, HelpCommand::Context, 1},    {603, 2, false, HelpCommand::Context, 2},
-      {604, 1, false, HelpCommand::HelpOnHelp, 0}, {605, 1, false, HelpCommand::None, 0},
-      {308, 2, false, HelpCommand::None, 0},
+      {601, M::View, false, HelpCommand::Index, 0},
+      {601, M::Edit, false, HelpCommand::Index, 0},
+      {601, M::View, true, HelpCommand::Context, 3065},
+      {601, M::Summary, false, HelpCommand::Context, 3},
+      {601, M::LabelDesign, false, HelpCommand::Context, 4},
+      {601, M::ReportDesign, false, HelpCommand::Context, 5},
+      {601, M::TableDesign, false, HelpCommand::Context, 6},
+      {601, M::FormDesign, false, HelpCommand::Context, 7},
+      {606, M::View, true, HelpCommand::Context, 3065},
+      {607, M::Summary, false, HelpCommand::Context, 3},
+      {608, M::LabelDesign, false, HelpCommand::Context, 4},
+      {608, M::ReportDesign, false, HelpCommand::Context, 5},
+      {609, M::TableDesign, false, HelpCommand::Context, 6},
+      {610, M::FormDesign, false, HelpCommand::Context, 7},
+      {602, M::View, false, HelpCommand::Context, 1},
+      {603, M::Edit, false, HelpCommand::Context, 2},
+      {604, M::View, false, HelpCommand::HelpOnHelp, 0},
+      {605, M::View, false, HelpCommand::None, 0},
+      {308, M::Edit, false, HelpCommand::None, 0},
   };
   for (const Case& c : cases) {
     const HelpRequest r = helpForCommand(c.id, c.mode, c.lookup);
-    EXPECT_EQ(r.command, c.command) << c.id << " mode " << c.mode;
-    EXPECT_EQ(r.topic, c.topic) << c.id << " mode " << c.mode;
+    EXPECT_EQ(r.command, c.command) << c.id << " mode " << static_cast<int>(c.mode);
+    EXPECT_EQ(r.topic, c.topic) << c.id << " mode " << static_cast<int>(c.mode);
   }
 }
 

@@ -60,10 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
     States, MenuRuleTable,
     ::testing::Values(
         Row{"NoDatabase", [](MenuState& s) { s = MenuState{}; }, MenuId::Short, {}, {}},
-        Row{"NoDatabaseLevel0", [](MenuState& s) { s = MenuState{}; s.accessLevel = 0; }, MenuId::Short,
+        Row{"NoDatabaseLevel0", [](MenuState& s) { s = MenuState{}; s.accessLevel = AccessLevel::None; }, MenuId::Short,
             {cmd::OpenDatabase, cmd::PrinterSetup, cmd::ProgramSetup}, {}},
         Row{"View", [](MenuState&) {}, MenuId::Long, kViewGrey, kViewChecks},
-        Row{"EditFormView", [](MenuState& s) { s.mode = 2; s.viewKind = 2; }, MenuId::Long,
+        Row{"EditFormView", [](MenuState& s) { s.mode = ProgramMode::Edit; s.viewKind = ViewKind::Form; }, MenuId::Long,
             {cmd::UnsetFilter}, {cmd::EditMode, cmd::FormView}},
         Row{"OneRecord", [](MenuState& s) { s.liveRecordCount = 1; s.firstRecord = s.lastRecord = 1; },
             MenuId::Long,
@@ -89,25 +89,25 @@ INSTANTIATE_TEST_SUITE_P(
             with(kViewGrey, {cmd::SelectIndex, cmd::QuickSearch, cmd::GoToMarker, cmd::CopyRecord,
                              cmd::CopyField}),
             kViewChecks},
-        Row{"Minimized", [](MenuState& s) { s.mode = 2; s.windowMinimized = true; }, MenuId::Long,
+        Row{"Minimized", [](MenuState& s) { s.mode = ProgramMode::Edit; s.windowMinimized = true; }, MenuId::Long,
             {cmd::UnsetFilter, cmd::SelectIndex, cmd::Reindex, popup::Mode, popup::Print, popup::Locate,
              popup::Edit},
             {cmd::EditMode, cmd::TableView}},
         Row{"LinkInUseOneDatabase", [](MenuState& s) { s.linkInUse = true; s.openDatabaseCount = 1; },
             MenuId::Long, with(kViewGrey, {cmd::DesignDatabase, cmd::DesignIndex, cmd::DesignLinks}),
             kViewChecks},
-        Row{"LevelDesign", [](MenuState& s) { s.accessLevel = 3; }, MenuId::Long, kViewGrey, kViewChecks},
-        Row{"LevelEdit", [](MenuState& s) { s.accessLevel = 2; }, MenuId::Long,
+        Row{"LevelDesign", [](MenuState& s) { s.accessLevel = AccessLevel::Design; }, MenuId::Long, kViewGrey, kViewChecks},
+        Row{"LevelEdit", [](MenuState& s) { s.accessLevel = AccessLevel::Edit; }, MenuId::Long,
             with(kViewGrey, {popup::Design}), kViewChecks},
-        Row{"LevelView", [](MenuState& s) { s.accessLevel = 1; }, MenuId::Long,
+        Row{"LevelView", [](MenuState& s) { s.accessLevel = AccessLevel::View; }, MenuId::Long,
             with(kViewGrey, {popup::Design, cmd::EditMode}), kViewChecks},
-        Row{"Summary", [](MenuState& s) { s.mode = 3; s.viewKind = 3; }, MenuId::Sum, {}, {}},
-        Row{"SummaryLevel0", [](MenuState& s) { s.mode = 3; s.accessLevel = 0; }, MenuId::Sum,
+        Row{"Summary", [](MenuState& s) { s.mode = ProgramMode::Summary; s.viewKind = ViewKind::Summary; }, MenuId::Sum, {}, {}},
+        Row{"SummaryLevel0", [](MenuState& s) { s.mode = ProgramMode::Summary; s.accessLevel = AccessLevel::None; }, MenuId::Sum,
             {cmd::OpenDatabase, cmd::PrinterSetup, cmd::ProgramSetup}, {}},
         Row{"Lookup",
             [](MenuState& s) {
               s.inLookup = true;
-              s.mode = 2;  // the lookup wins over every mode
+              s.mode = ProgramMode::Edit;  // the lookup wins over every mode
               s.indexCount = 1;
               s.currentIndexHasKeyFields = false;
               s.markerSet = false;
@@ -115,16 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
             MenuId::Lookup, {cmd::SelectIndex, cmd::QuickSearch, cmd::GoToMarker}, {}},
         Row{"LookupPlain", [](MenuState& s) { s.inLookup = true; s.filterActive = true; }, MenuId::Lookup,
             {}, {}},
-        Row{"TableDesignAllColumns", [](MenuState& s) { s.mode = 6; s.columnCount = s.fieldCount = 4; },
+        Row{"TableDesignAllColumns", [](MenuState& s) { s.mode = ProgramMode::TableDesign; s.columnCount = s.fieldCount = 4; },
             MenuId::Table, {cmd::InsertField}, {}},
-        Row{"TableDesignOneColumn", [](MenuState& s) { s.mode = 6; s.columnCount = 1; s.fieldCount = 4; },
+        Row{"TableDesignOneColumn", [](MenuState& s) { s.mode = ProgramMode::TableDesign; s.columnCount = 1; s.fieldCount = 4; },
             MenuId::Table, {cmd::DeleteField}, {}},
-        Row{"LabelNothingSelected", [](MenuState& s) { s.mode = 4; s.layoutKind = 4; s.layoutLineCount = 5; },
+        Row{"LabelNothingSelected", [](MenuState& s) { s.mode = ProgramMode::LabelDesign; s.layoutKind = LayoutKind::Label; s.layoutLineCount = 5; },
             MenuId::LblRpt, {cmd::DeleteField, cmd::FieldAttributes, cmd::ChangeLine}, {}},
         Row{"ReportFieldSelected200Lines",
             [](MenuState& s) {
-              s.mode = 5;
-              s.layoutKind = 5;
+              s.mode = ProgramMode::ReportDesign;
+              s.layoutKind = LayoutKind::Report;
               s.layoutLineCount = 200;
               s.itemSelected = true;
               s.selectedItemCode = 3;
@@ -132,20 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
             MenuId::LblRpt, {cmd::InsertField, cmd::InsertRecord}, {}},
         Row{"ReportPageBreakOneLine",
             [](MenuState& s) {
-              s.mode = 5;
-              s.layoutKind = 5;
+              s.mode = ProgramMode::ReportDesign;
+              s.layoutKind = LayoutKind::Report;
               s.layoutLineCount = 1;
               s.itemSelected = true;
               s.selectedItemCode = 250;
             },
             MenuId::LblRpt, {cmd::InsertField, cmd::FieldAttributes, cmd::DeleteRecord}, {}},
         Row{"ReportSlotsFull",
-            [](MenuState& s) { s.mode = 5; s.layoutKind = 5; s.layoutLineCount = 10; s.lastItemSlotUsed = true; },
+            [](MenuState& s) { s.mode = ProgramMode::ReportDesign; s.layoutKind = LayoutKind::Report; s.layoutLineCount = 10; s.lastItemSlotUsed = true; },
             MenuId::LblRpt, {cmd::InsertField, cmd::DeleteField, cmd::FieldAttributes}, {}},
         Row{"FormFieldSelected",
             [](MenuState& s) {
-              s.mode = 7;
-              s.layoutKind = 7;
+              s.mode = ProgramMode::FormDesign;
+              s.layoutKind = LayoutKind::Form;
               s.layoutLineCount = 200;
               s.itemSelected = true;
               s.selectedItemCode = 120;
@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
             MenuId::Form, {cmd::InsertField, cmd::FieldAttributes}, {}},
         Row{"FormTextSelected",
             [](MenuState& s) {
-              s.mode = 7;
-              s.layoutKind = 7;
+              s.mode = ProgramMode::FormDesign;
+              s.layoutKind = LayoutKind::Form;
               s.itemSelected = true;
               s.selectedItemCode = 121;
             },
@@ -163,15 +163,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every greyed id must exist on the menu chosen, or greying would silently miss.
 TEST(MenuRules, GreyedIdsExistOnTheChosenMenu) {
-  for (int mode : {1, 2, 3, 4, 5, 6, 7}) {
+  using M = ProgramMode;
+  for (M mode :
+       {M::View, M::Edit, M::Summary, M::LabelDesign, M::ReportDesign, M::TableDesign, M::FormDesign}) {
     MenuState s;
     s.databaseActive = true;
     s.mode = mode;
-    s.layoutKind = mode == 7 ? 7 : (mode == 5 ? 5 : 4);
-    s.windowMinimized = mode <= 2;
-    s.filterActive = mode == 2;
+    s.layoutKind = mode == M::FormDesign ? LayoutKind::Form
+                                         : (mode == M::ReportDesign ? LayoutKind::Report : LayoutKind::Label);
+    s.windowMinimized = isBrowsing(mode);
+    s.filterActive = mode == M::Edit;
     s.linkInUse = true;
-    s.accessLevel = 0;
+    s.accessLevel = AccessLevel::None;
     const MenuChoice c = chooseMenu(s);
     for (int id : c.greyed) {
       if ((id == cmd::OpenDatabase || id == cmd::PrinterSetup || id == cmd::ProgramSetup) &&
@@ -179,8 +182,8 @@ TEST(MenuRules, GreyedIdsExistOnTheChosenMenu) {
         continue;  // only LONG and SHORT carry them
       bool found = false;
       enclosingPopups(c.menu, id, &found);
-      EXPECT_TRUE(found) << "mode " << mode << " greys " << id << " which " << menuDef(c.menu).name
-                         << " does not hold";
+      EXPECT_TRUE(found) << "mode " << static_cast<int>(mode) << " greys " << id << " which "
+                         << menuDef(c.menu).name << " does not hold";
     }
   }
 }
@@ -262,7 +265,7 @@ TEST(MenuTable, AcceleratorTableKeys) {
 
 TEST(MenuRules, AcceleratorsOfGreyedItemsDoNothing) {
   MenuState s = browsing();
-  s.accessLevel = 1;
+  s.accessLevel = AccessLevel::View;
   MenuChoice c = chooseMenu(s);
   EXPECT_FALSE(acceleratorAllowed(c, cmd::EditMode));      // F3 at the View level
   EXPECT_FALSE(acceleratorAllowed(c, cmd::InsertRecord));  // F5: the Edit popup is greyed in View mode
@@ -275,14 +278,14 @@ TEST(MenuRules, AcceleratorsOfGreyedItemsDoNothing) {
   EXPECT_FALSE(acceleratorAllowed(c, cmd::QuickSearch));
   EXPECT_FALSE(acceleratorAllowed(c, cmd::GoToMarker));
 
-  s.mode = 2;
-  s.accessLevel = 4;
+  s.mode = ProgramMode::Edit;
+  s.accessLevel = AccessLevel::Security;
   c = chooseMenu(s);
   EXPECT_TRUE(acceleratorAllowed(c, cmd::Paste));  // Edit > Clipboard in Edit mode
   EXPECT_FALSE(acceleratorAllowed(c, cmd::UnsetFilter));
 
-  s.mode = 4;
-  s.layoutKind = 4;
+  s.mode = ProgramMode::LabelDesign;
+  s.layoutKind = LayoutKind::Label;
   c = chooseMenu(s);
   EXPECT_FALSE(acceleratorAllowed(c, cmd::DeleteField));  // F8 with nothing selected
   EXPECT_TRUE(acceleratorAllowed(c, cmd::SaveKey));
