@@ -111,8 +111,8 @@ void encodeWindowState(const WindowState& w, const std::string& storedDirectory,
   putI16LE(p + L::kWindowTop, w.top);
   putI16LE(p + L::kWindowWidth, w.width);
   putI16LE(p + L::kWindowHeight, w.height);
-  putU8(p + L::kWindowShowState, w.showState);
-  putU8(p + L::kWindowView, w.view);
+  putU8(p + L::kWindowShowState, static_cast<uint8_t>(w.showState));
+  putU8(p + L::kWindowView, static_cast<uint8_t>(w.view));
   putU8(p + L::kWindowColumn, w.currentColumn);
   putU8(p + L::kWindowIndex, w.currentIndex);
   for (int i = 0; i < 4; ++i) putI32LE(p + L::kWindowScroll + 4 * i, w.scroll[i]);
@@ -133,8 +133,8 @@ WindowState decodeWindowState(const unsigned char* p, const std::string& startDi
   w.top = getI16LE(p + L::kWindowTop);
   w.width = getI16LE(p + L::kWindowWidth);
   w.height = getI16LE(p + L::kWindowHeight);
-  w.showState = getU8(p + L::kWindowShowState);
-  w.view = getU8(p + L::kWindowView);
+  w.showState = static_cast<WindowShow>(getU8(p + L::kWindowShowState));
+  w.view = static_cast<ViewKind>(getU8(p + L::kWindowView));
   w.currentColumn = getU8(p + L::kWindowColumn);
   w.currentIndex = getU8(p + L::kWindowIndex);
   for (int i = 0; i < 4; ++i) w.scroll[i] = getI32LE(p + L::kWindowScroll + 4 * i);

@@ -9,6 +9,7 @@
 
 #include "core/config/AccessLevel.h"
 #include "core/config/CodeKeySource.h"
+#include "core/config/ProgramMode.h"
 #include "core/config/ProgramSettings.h"
 
 namespace qb {
@@ -43,9 +44,12 @@ struct FrameState {
   bool operator==(const FrameState&) const = default;
 };
 
+// How a Database window was shown, as stored in its WindowState.
+enum class WindowShow : uint8_t { Minimized = 0, Normal = 1, Maximized = 2 };
+
 // One Database window at exit; all zero for a Database opened by command. Values other than
 // the directory and name are given back as stored: the window checks them against its
-// Database before using them.
+// Database before using them (showState and view may hold any byte a damaged file has).
 struct WindowState {
   std::string directory;  // the Database's folder, absolute and ending in "/" once read
   std::string name;       // the Database's name, up to 8 characters
@@ -53,8 +57,8 @@ struct WindowState {
   int16_t top = 0;
   int16_t width = 0;
   int16_t height = 0;       // 0: none saved
-  uint8_t showState = 0;    // 0 minimized, 1 normal, 2 maximized
-  uint8_t view = 0;         // 1 table view, 2 form view
+  WindowShow showState = WindowShow::Minimized;
+  ViewKind view = ViewKind::None;  // Table or Form once saved
   uint8_t currentColumn = 0;  // table column or form field, 1-based
   uint8_t currentIndex = 0;
   std::array<int32_t, 4> scroll{};  // table horizontal, table vertical, form h, form v

@@ -112,8 +112,8 @@ WindowState windowState(const std::string& dir, const std::string& name, int see
   w.top = -20;
   w.width = 300;
   w.height = static_cast<int16_t>(200 + seed);
-  w.showState = 1;
-  w.view = 2;
+  w.showState = WindowShow::Normal;
+  w.view = ViewKind::Form;
   w.currentColumn = 7;
   w.currentIndex = 3;
   for (int i = 0; i < 4; ++i) w.scroll[i] = 1000 * (i + 1) + seed;
