@@ -81,18 +81,18 @@ AppFrame::AppFrame(QWidget* parent) : QMainWindow(parent) {
   setWindowIcon(QIcon(QStringLiteral(":/icons/quillbase.png")));
 
   const FrameMetrics metrics = FrameMetrics::current();
-  const char* captions[] = {"First", "Prev", "Next", "Last"};
-  for (int i = 0; i < 4; ++i) {
-    m_buttons[i] = new NavigationButton(101 + i, QString::fromLatin1(captions[i]), this);
-    m_buttons[i]->resize(48, metrics.systemLineHeight + 2);
-    // A click goes to the active window as a key request Home, Up, Down or End.
-    static constexpr int kClickKeys[] = {36, 38, 40, 35};
-    connect(m_buttons[i], &QPushButton::clicked, this, [this, key = kClickKeys[i]] {
-      if (FrameChild* child = activeChild()) child->keyRequest(key);
+  for (NavigationStep step :
+       {NavigationStep::First, NavigationStep::Previous, NavigationStep::Next, NavigationStep::Last}) {
+    auto* button = new NavigationButton(step, this);
+    m_buttons[static_cast<int>(step)] = button;
+    button->resize(48, metrics.systemLineHeight + 2);
+    // A click goes to the active window as a request for its step.
+    connect(button, &QPushButton::clicked, this, [this, step] {
+      if (FrameChild* child = activeChild()) child->navigationRequest(step);
       if (QMdiSubWindow* w = currentSubWindow()) w->widget()->setFocus();
     });
-    connect(m_buttons[i], &NavigationButton::repeatKey, this, [this](int key) {
-      if (FrameChild* child = activeChild()) child->keyRequest(key);
+    connect(button, &NavigationButton::repeatStep, this, [this](NavigationStep repeated) {
+      if (FrameChild* child = activeChild()) child->navigationRequest(repeated);
     });
   }
   m_mdi = new FrameMdiArea(this, this);
@@ -299,7 +299,7 @@ void AppFrame::showMenuHint(QAction* action) {
 // F1 on a highlighted menu item in View or Edit mode chooses the item with a help request pending,
 // so that the command opens its help topic instead of running.
 bool AppFrame::contextHelpKey(QMenu* menu) {
-  if (m_mode != 1 && m_mode != 2) return false;
+  if (!isBrowsing(m_mode)) return false;
   QAction* action = menu->activeAction();
   if (!action || action->menu() || !action->isEnabled() || action->isSeparator()) return false;
   while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
@@ -410,7 +410,7 @@ void AppFrame::frameCommand(int id) {
       close();
       break;
     case cmd::ViewMode:
-      setMode(1);
+      setMode(ProgramMode::View);
       if (m_wasMaximized) {
         if (QMdiSubWindow* w = currentSubWindow()) w->showMaximized();
         m_wasMaximized = false;
@@ -420,8 +420,8 @@ void AppFrame::frameCommand(int id) {
       redrawStatus();
       break;
     case cmd::EditMode:
-      if (m_mode > 2 || !hasChild || m_accessLevel <= 1) break;
-      setMode(2);
+      if (!isBrowsing(m_mode) || !hasChild || !canEdit(m_accessLevel)) break;
+      setMode(ProgramMode::Edit);
       updateMenus();
       refreshNavigationButtons();
       redrawStatus();
@@ -429,8 +429,8 @@ void AppFrame::frameCommand(int id) {
     case cmd::SummaryMode:
       if (!hasChild) break;
       if (m_handlers.count(id)) {
-        setMode(3);
-        setViewKind(3);
+        setMode(ProgramMode::Summary);
+        setViewKind(ViewKind::Summary);
         updateMenus();
         refreshNavigationButtons();
       }
@@ -438,27 +438,27 @@ void AppFrame::frameCommand(int id) {
       break;
     case cmd::DesignTable:
       if (!hasChild) break;
-      setMode(6);
+      setMode(ProgramMode::TableDesign);
       updateMenus();
       refreshNavigationButtons();
       redrawStatus();
       break;
     case cmd::TableView:
-      setViewKind(1);
+      setViewKind(ViewKind::Table);
       updateMenus();
       refreshNavigationButtons();
       break;
     case cmd::FormView:
-      setViewKind(2);
+      setViewKind(ViewKind::Form);
       updateMenus();
       refreshNavigationButtons();
       break;
     case cmd::Cascade:
-      if (m_mode >= 3 || m_choice.menu == MenuId::Lookup) break;
+      if (!isBrowsing(m_mode) || m_choice.menu == MenuId::Lookup) break;
       m_mdi->cascadeSubWindows();
       break;
     case cmd::Tile:
-      if (m_mode > 2 || m_choice.menu == MenuId::Lookup) break;
+      if (!isBrowsing(m_mode) || m_choice.menu == MenuId::Lookup) break;
       tile();
       break;
     case cmd::ArrangeIcons:
@@ -489,7 +489,7 @@ void AppFrame::frameCommand(int id) {
       break;
     default:
       if (std::find(kHandledElsewhere.begin(), kHandledElsewhere.end(), id) != kHandledElsewhere.end()) {
-        if (isLocateCommand(id) && m_mode > 2) break;  // searching is for View and Edit mode only
+        if (isLocateCommand(id) && !isBrowsing(m_mode)) break;  // searching is for View and Edit mode only
         // A lookup may search but not filter or mark (their keys still arrive: they are on no menu).
         const bool filterOrMark = id == cmd::SetFilter || id == cmd::UnsetFilter || id == cmd::MarkRecord;
         if (filterOrMark && m_choice.menu == MenuId::Lookup) break;
@@ -501,16 +501,16 @@ void AppFrame::frameCommand(int id) {
   emit frameCommandDone(id);
 }
 
-void AppFrame::setMode(int mode) { m_mode = mode; }
+void AppFrame::setMode(ProgramMode mode) { m_mode = mode; }
 
-void AppFrame::setViewKind(int viewKind) { m_viewKind = viewKind; }
+void AppFrame::setViewKind(ViewKind viewKind) { m_viewKind = viewKind; }
 
-void AppFrame::setAccessLevel(int level) {
-  m_accessLevel = std::clamp(level, 0, 4);
+void AppFrame::setAccessLevel(AccessLevel level) {
+  m_accessLevel = level;
   updateMenus();
 }
 
-void AppFrame::takeChildState(int mode, int viewKind) {
+void AppFrame::takeChildState(ProgramMode mode, ViewKind viewKind) {
   m_mode = mode;
   m_viewKind = viewKind;
   updateMenus();
@@ -529,8 +529,8 @@ QMdiSubWindow* AppFrame::addChild(QWidget* child, const QString& caption) {
     // A child window went: when none is active any more the frame falls back to its empty state.
     QTimer::singleShot(0, this, [this] {
       if (!activeChild()) {
-        m_mode = 1;
-        m_viewKind = 1;
+        m_mode = ProgramMode::View;
+        m_viewKind = ViewKind::Table;
       }
       updateMenus();
       refreshNavigationButtons();
@@ -551,12 +551,13 @@ QMdiSubWindow* AppFrame::addChild(QWidget* child, const QString& caption) {
   return window;
 }
 
-QMdiSubWindow* AppFrame::addDesignWindow(QWidget* designWindow, const QString& caption, int layoutKind) {
+QMdiSubWindow* AppFrame::addDesignWindow(QWidget* designWindow, const QString& caption,
+                                         LayoutKind layoutKind) {
   QMdiSubWindow* databaseWindow = currentSubWindow();
   m_wasMaximized = databaseWindow && databaseWindow->isMaximized();
   for (NavigationButton* b : m_buttons) b->hide();
   QMdiSubWindow* window = addChild(designWindow, caption);
-  m_mode = layoutKind;
+  m_mode = designModeOf(layoutKind);
   updateMenus();
   window->showMaximized();
   refreshNavigationButtons();
@@ -679,8 +680,8 @@ void AppFrame::updateMinimumSize() {
 
 // --- Status strip and buttons ----------------------------------------------------------------------
 
-void AppFrame::redrawStatus(int item) {
-  if (item == kStatusSearching) {
+void AppFrame::redrawStatus(StatusItem item) {
+  if (item == StatusItem::Searching) {
     m_statusText = QString::fromLatin1(kSearchingText);
   } else {
     MenuState menu;
@@ -696,7 +697,7 @@ bool AppFrame::navigationButtonsShown() const { return !m_buttons[0]->isHidden()
 void AppFrame::refreshNavigationButtons() {
   QMdiSubWindow* window = currentSubWindow();
   const bool show =
-      activeChild() && m_viewKind == 2 && window && !window->isMinimized() && (m_mode == 1 || m_mode == 2);
+      activeChild() && m_viewKind == ViewKind::Form && window && !window->isMinimized() && isBrowsing(m_mode);
   for (NavigationButton* b : m_buttons) b->setVisible(show);
   if (m_client) m_client->update();
 }
@@ -746,7 +747,7 @@ void AppFrame::showEvent(QShowEvent* event) {
 
 void AppFrame::closeEvent(QCloseEvent* event) {
   // Designing and summaries end through their own Save and Abort, not by closing the program.
-  if (m_mode > 2 || !allChildrenAgreeToClose()) {
+  if (!isBrowsing(m_mode) || !allChildrenAgreeToClose()) {
     event->ignore();
     return;
   }

@@ -7,9 +7,13 @@
 #include <map>
 #include <vector>
 
+#include "core/config/AccessLevel.h"
+#include "core/config/ProgramMode.h"
+#include "core/layout/LayoutKind.h"
 #include "core/menus/Hints.h"
 #include "core/menus/MenuRules.h"
 #include "ui/shell/HelpWindow.h"
+#include "ui/shell/NavigationStep.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -34,9 +38,8 @@ class AppFrame : public QMainWindow {
  public:
   // First id of the entries of the window list in the "&Quindows" popup.
   static constexpr int kWindowListFirstId = 5001;
-  // Program messages a child passes to the frame's status strip (menu-select with item 0 or 1).
-  static constexpr int kStatusDefault = 0;
-  static constexpr int kStatusSearching = 1;
+  // What a child asks the frame's status strip to show (menu-select with item 0 or 1).
+  enum class StatusItem { Default = 0, Searching = 1 };
 
   explicit AppFrame(QWidget* parent = nullptr);
   ~AppFrame() override;
@@ -57,13 +60,13 @@ class AppFrame : public QMainWindow {
   static QString notAvailableText(int id);
 
   // --- State ----------------------------------------------------------------------------------
-  int mode() const { return m_mode; }
-  int viewKind() const { return m_viewKind; }
-  int accessLevel() const { return m_accessLevel; }
+  ProgramMode mode() const { return m_mode; }
+  ViewKind viewKind() const { return m_viewKind; }
+  AccessLevel accessLevel() const { return m_accessLevel; }
   // Set once at start by the security prompt.
-  void setAccessLevel(int level);
+  void setAccessLevel(AccessLevel level);
   // A child window that becomes active makes the frame take its state and view directly.
-  void takeChildState(int mode, int viewKind);
+  void takeChildState(ProgramMode mode, ViewKind viewKind);
   // Whether the active DatabaseWindow was maximized when a DesignWindow took its place; View (201)
   // maximizes it again.
   void setWasMaximized(bool wasMaximized) { m_wasMaximized = wasMaximized; }
@@ -74,10 +77,10 @@ class AppFrame : public QMainWindow {
   QMdiArea* mdiArea() const { return m_mdi; }
   // Puts a child window (a widget implementing FrameChild) into the client area and shows it.
   QMdiSubWindow* addChild(QWidget* child, const QString& caption);
-  // Puts a DesignWindow (label 4, report 5, form 7) in place of the active Database window: the
+  // Puts a DesignWindow (label, report or form) in place of the active Database window: the
   // frame remembers whether that window was maximized (View mode maximizes it again), hides the
   // navigation buttons, takes the design mode and its menu and maximizes the DesignWindow.
-  QMdiSubWindow* addDesignWindow(QWidget* designWindow, const QString& caption, int layoutKind);
+  QMdiSubWindow* addDesignWindow(QWidget* designWindow, const QString& caption, LayoutKind layoutKind);
   // The active (current) child window and its FrameChild; null when there is none.
   QMdiSubWindow* currentSubWindow() const;
   FrameChild* activeChild() const;
@@ -97,11 +100,13 @@ class AppFrame : public QMainWindow {
 
   // --- Status strip and navigation buttons ---------------------------------------------------
   QString statusText() const { return m_statusText; }
-  // Redraws the strip: kStatusDefault gives the default text, kStatusSearching the search text.
-  void redrawStatus(int item = kStatusDefault);
+  // Redraws the strip with the default text or the search text.
+  void redrawStatus(StatusItem item = StatusItem::Default);
   // Shows the hint of a highlighted menu entry (null: the default text).
   void showMenuHint(QAction* action);
-  NavigationButton* navigationButton(int index) const { return m_buttons.at(index); }  // 0 … 3
+  NavigationButton* navigationButton(NavigationStep step) const {
+    return m_buttons.at(static_cast<int>(step));
+  }
   bool navigationButtonsShown() const;
   // Shows the buttons when the active window is a form view in View or Edit mode and not
   // minimized; hides them otherwise.
@@ -136,8 +141,8 @@ class AppFrame : public QMainWindow {
   void buildAccelerators();
   void frameCommand(int id);
   void runHandlerOrNotAvailable(int id);
-  void setMode(int mode);
-  void setViewKind(int viewKind);
+  void setMode(ProgramMode mode);
+  void setViewKind(ViewKind viewKind);
   void snapshot(MenuState& menu, StatusState& status) const;
   void rebuildWindowList();
   void watchMenu(QMenu* menu);
@@ -163,9 +168,9 @@ class AppFrame : public QMainWindow {
   bool m_menusBuilt = false;
   bool m_firstMenuShown = false;
 
-  int m_mode = 1;
-  int m_viewKind = 1;
-  int m_accessLevel = 4;
+  ProgramMode m_mode = ProgramMode::View;
+  ViewKind m_viewKind = ViewKind::Table;
+  AccessLevel m_accessLevel = AccessLevel::Security;
   bool m_helpRequestPending = false;
   bool m_startupPending = true;
   bool m_logoVisible = true;

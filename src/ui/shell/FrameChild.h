@@ -2,6 +2,7 @@
 
 #include "core/menus/Hints.h"
 #include "core/menus/MenuRules.h"
+#include "ui/shell/NavigationStep.h"
 
 namespace qb::ui {
 
@@ -16,9 +17,9 @@ class FrameChild {
   // did its own part first, such as leaving Edit mode and saving the record).
   virtual bool childCommand(int id) = 0;
 
-  // A key request from the NavigationButtons: the virtual-key code Home 36, Up 38, Down 40 or End 35
-  // (first, previous, next, last record).
-  virtual void keyRequest(int virtualKey) = 0;
+  // A request from the NavigationButtons to move to the first, previous, next or last record, as
+  // the keys Home, Up, Down and End would.
+  virtual void navigationRequest(NavigationStep step) = 0;
 
   // Fills in the window's part of the snapshots the menu rules and the status strip work from: its
   // Database (indexes, records, filter, markers, links, lookup) or its design (layout kind, selection,

@@ -3,10 +3,22 @@
 #include <QMouseEvent>
 
 namespace qb::ui {
+namespace {
 
-NavigationButton::NavigationButton(int controlId, const QString& caption, QWidget* parent)
-    : QPushButton(caption, parent), m_controlId(controlId) {
-  setObjectName(QStringLiteral("id%1").arg(controlId));
+struct ButtonDef {
+  int controlId;
+  const char* caption;
+};
+// By NavigationStep.
+constexpr ButtonDef kButtons[] = {{101, "First"}, {102, "Prev"}, {103, "Next"}, {104, "Last"}};
+
+}  // namespace
+
+NavigationButton::NavigationButton(NavigationStep step, QWidget* parent)
+    : QPushButton(QString::fromLatin1(kButtons[static_cast<int>(step)].caption), parent),
+      m_step(step),
+      m_controlId(kButtons[static_cast<int>(step)].controlId) {
+  setObjectName(QStringLiteral("id%1").arg(m_controlId));
   setFocusPolicy(Qt::NoFocus);
   setAutoDefault(false);
   m_repeat.setInterval(kRepeatMs);
@@ -34,8 +46,7 @@ void NavigationButton::mouseMoveEvent(QMouseEvent* event) {
 
 void NavigationButton::tick() {
   if (!m_pointerInside) return;
-  if (text().startsWith(QLatin1Char('N'))) emit repeatKey(40);
-  if (text().startsWith(QLatin1Char('P'))) emit repeatKey(38);
+  if (m_step == NavigationStep::Next || m_step == NavigationStep::Previous) emit repeatStep(m_step);
 }
 
 }  // namespace qb::ui

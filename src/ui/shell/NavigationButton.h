@@ -3,24 +3,28 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ui/shell/NavigationStep.h"
+
 namespace qb::ui {
 
 // A push button of the status strip ("First", "Prev", "Next", "Last") that repeats while held:
-// holding "Next" or "Prev" sends a key request every 150 ms while the pointer stays on it.
+// holding "Next" or "Prev" sends its step every 150 ms while the pointer stays on it.
 class NavigationButton : public QPushButton {
   Q_OBJECT
  public:
   static constexpr int kRepeatMs = 150;
 
-  // `controlId` is 101 … 104; the object name is id<controlId>.
-  NavigationButton(int controlId, const QString& caption, QWidget* parent);
+  // The button of `step`: control 101 … 104 (object name id<controlId>) in the order First, Prev,
+  // Next, Last, with that caption.
+  NavigationButton(NavigationStep step, QWidget* parent);
 
+  NavigationStep step() const { return m_step; }
   int controlId() const { return m_controlId; }
   bool repeating() const { return m_repeat.isActive(); }
 
  signals:
-  // A repeat tick: the virtual-key code Down (40) for "Next", Up (38) for "Prev".
-  void repeatKey(int virtualKey);
+  // A repeat tick of "Next" or "Prev", with its step.
+  void repeatStep(qb::ui::NavigationStep step);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -30,6 +34,7 @@ class NavigationButton : public QPushButton {
  private:
   void tick();
 
+  NavigationStep m_step;
   int m_controlId;
   QTimer m_repeat;
   bool m_pointerInside = false;

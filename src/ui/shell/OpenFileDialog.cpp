@@ -17,8 +17,6 @@ namespace qb::ui {
 
 namespace {
 
-constexpr int kAccessLevelDesign = 3;
-
 bool hasWildcard(const QString& text) {
   return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
 }
@@ -79,8 +77,8 @@ bool matchesFilePattern(const QString& name, const QString& pattern) {
 }
 
 OpenFileDialog::OpenFileDialog(const QString& caption, const QString& initial, bool patternGivesExtension,
-                               int accessLevel, QWidget* parent)
-    : QDialog(parent), m_fileButtonsShown(accessLevel >= kAccessLevelDesign) {
+                               AccessLevel accessLevel, QWidget* parent)
+    : QDialog(parent), m_fileButtonsShown(isGranted(accessLevel, Privilege::FileButtons)) {
   setObjectName(QStringLiteral("OPENFILE"));
   setWindowTitle(caption.isEmpty() ? QStringLiteral("Open File") : caption);
 
@@ -183,7 +181,7 @@ QString OpenFileDialog::folder() const { return withSlash(QDir::currentPath()); 
 void OpenFileDialog::refreshLists() { listFolder(); }
 
 std::optional<QString> OpenFileDialog::choose(QWidget* parent, const QString& caption, const QString& initial,
-                                              bool patternGivesExtension, int accessLevel,
+                                              bool patternGivesExtension, AccessLevel accessLevel,
                                               const Handlers& handlers) {
   OpenFileDialog dialog(caption, initial, patternGivesExtension, accessLevel, parent);
   if (handlers.onFileRequest) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/config/AccessLevel.h"
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -20,7 +22,7 @@ enum class FileRequest { Rename = 0x400, Delete = 0x401, Copy = 0x402 };
 
 // The one file chooser (resource OPENFILE): file name edit (100), current folder (101), files
 // matching the pattern (102), folders (103: "..", the sub-folders, the home folder and "/"),
-// OK, Cancel, "&Help..." (1000) and, for AccessLevel 3 and above, "&Rename..." (322),
+// OK, Cancel, "&Help..." (1000) and, from AccessLevel::Design up, "&Rename..." (322),
 // "Dele&te..." (323) and "&Copy..." (324).
 //
 // The dialog works in the process's current folder and changes it as the person moves between
@@ -34,8 +36,8 @@ class OpenFileDialog : public QDialog {
   // `caption` empty keeps "Open File". `initial` is the pattern offered, perhaps with a folder
   // ("*.DSN", "reports/*.RPT"). When `patternGivesExtension` is set, a pattern ending in an
   // extension without wildcards (".DSN") gives that extension to names typed without one.
-  OpenFileDialog(const QString& caption, const QString& initial, bool patternGivesExtension, int accessLevel,
-                 QWidget* parent = nullptr);
+  OpenFileDialog(const QString& caption, const QString& initial, bool patternGivesExtension,
+                 AccessLevel accessLevel, QWidget* parent = nullptr);
 
   // The full path chosen; set when the dialog ended with Accepted.
   QString path() const { return m_path; }
@@ -57,7 +59,7 @@ class OpenFileDialog : public QDialog {
     std::function<void(int topic)> onHelp;
   };
   static std::optional<QString> choose(QWidget* parent, const QString& caption, const QString& initial,
-                                       bool patternGivesExtension, int accessLevel,
+                                       bool patternGivesExtension, AccessLevel accessLevel,
                                        const Handlers& handlers = {});
 
   // The help topic of this dialog.

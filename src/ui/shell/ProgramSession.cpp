@@ -61,7 +61,7 @@ std::optional<AccessLevel> ProgramSession::askAccessLevel(QWidget* parent) {
 }
 
 void ProgramSession::attachAndShow(AppFrame& frame, AccessLevel level) {
-  frame.setAccessLevel(static_cast<int>(level));
+  frame.setAccessLevel(level);
   frame.setProgramEndHook([this, &frame] { saveAtEnd(frame); });
   frame.setCommandHandler(cmd::ProgramSetup, [this, &frame, level] { runSetup(frame, level); });
   frame.setStartupHook([this, level] { restoreWindows(level); });

@@ -95,22 +95,22 @@ TEST_F(AppFrameTest, MenuFollowsTheActiveWindowAndTheMode) {
   // F3 goes to the window first, which passes it on: Edit mode.
   QTest::keyClick(child, Qt::Key_F3);
   EXPECT_EQ(child->received, std::vector<int>{cmd::EditMode});
-  EXPECT_EQ(frame->mode(), 2);
+  EXPECT_EQ(frame->mode(), ProgramMode::Edit);
   EXPECT_TRUE(frame->menuAction(MenuId::Long, popup::Edit)->isEnabled());
   EXPECT_TRUE(frame->menuAction(MenuId::Long, cmd::EditMode)->isChecked());
   EXPECT_FALSE(frame->menuAction(MenuId::Long, cmd::ViewMode)->isChecked());
 
   // The window's state is taken on activation; table design and summary show their menus.
-  frame->takeChildState(6, 1);
+  frame->takeChildState(ProgramMode::TableDesign, ViewKind::Table);
   EXPECT_EQ(frame->currentMenu(), MenuId::Table);
   EXPECT_EQ(barTexts().first(), "&Save (F2)");
-  frame->takeChildState(3, 3);
+  frame->takeChildState(ProgramMode::Summary, ViewKind::Summary);
   EXPECT_EQ(frame->currentMenu(), MenuId::Sum);
-  child->database.layoutKind = 7;
-  frame->takeChildState(7, 1);
+  child->database.layoutKind = LayoutKind::Form;
+  frame->takeChildState(ProgramMode::FormDesign, ViewKind::Table);
   EXPECT_EQ(frame->currentMenu(), MenuId::Form);
   child->database.inLookup = true;
-  frame->takeChildState(1, 1);
+  frame->takeChildState(ProgramMode::View, ViewKind::Table);
   EXPECT_EQ(frame->currentMenu(), MenuId::Lookup);
 }
 
@@ -127,7 +127,7 @@ TEST_F(AppFrameTest, CommandsGoToTheActiveWindowFirst) {
   EXPECT_EQ(child->received.back(), cmd::FormView);
   ASSERT_EQ(done.count(), 1);
   EXPECT_EQ(done.at(0).at(0).toInt(), cmd::FormView);
-  EXPECT_EQ(frame->viewKind(), 2);
+  EXPECT_EQ(frame->viewKind(), ViewKind::Form);
   EXPECT_TRUE(frame->menuAction(MenuId::Long, cmd::FormView)->isChecked());
   EXPECT_FALSE(frame->menuAction(MenuId::Long, cmd::TableView)->isChecked());
 
@@ -137,12 +137,12 @@ TEST_F(AppFrameTest, CommandsGoToTheActiveWindowFirst) {
 }
 
 TEST_F(AppFrameTest, AcceleratorsOfGreyedItemsDoNothing) {
-  frame->setAccessLevel(1);
+  frame->setAccessLevel(AccessLevel::View);
   FakeChild* child = addChild("Alpha");
   QTest::keyClick(child, Qt::Key_F3);  // Edit mode is withheld at the View level
   QTest::keyClick(child, Qt::Key_F5);  // Insert Record: the Edit popup is greyed in View mode
   EXPECT_TRUE(child->received.empty());
-  EXPECT_EQ(frame->mode(), 1);
+  EXPECT_EQ(frame->mode(), ProgramMode::View);
   EXPECT_FALSE(frame->menuAction(MenuId::Long, popup::Design)->isEnabled());
 
   child->database.firstRecord = child->database.lastRecord = 1;  // one record: Locate greyed
@@ -165,7 +165,7 @@ TEST_F(AppFrameTest, CommandsOfOtherPartsGoToTheirHandlerOrSayNotAvailable) {
     DialogRunner::scriptNext(QMessageBox::Ok);
     frame->command(id);
     EXPECT_EQ(DialogRunner::shownTexts(), QStringList{AppFrame::notAvailableText(id)}) << id;
-    frame->takeChildState(1, 1);
+    frame->takeChildState(ProgramMode::View, ViewKind::Table);
   }
   EXPECT_EQ(AppFrame::notAvailableText(cmd::GlobalUpdate),
             "\"Global Update\" is not available yet in this version of Quillbase.");
@@ -178,17 +178,17 @@ TEST_F(AppFrameTest, CommandsOfOtherPartsGoToTheirHandlerOrSayNotAvailable) {
 
   // Searching is for View and Edit mode only.
   frame->setCommandHandler(cmd::QuickSearch, [&] { ++calls; });
-  frame->takeChildState(6, 1);
+  frame->takeChildState(ProgramMode::TableDesign, ViewKind::Table);
   frame->command(cmd::QuickSearch);
   EXPECT_EQ(calls, 1);
-  frame->takeChildState(2, 1);
+  frame->takeChildState(ProgramMode::Edit, ViewKind::Table);
   frame->command(cmd::QuickSearch);
   EXPECT_EQ(calls, 2);
 
   // In a lookup, Ctrl+S (filter) is on no menu; its command is refused all the same.
   frame->setCommandHandler(cmd::SetFilter, [&] { ++calls; });
   static_cast<FakeChild*>(frame->activeChild())->database.inLookup = true;
-  frame->takeChildState(1, 1);
+  frame->takeChildState(ProgramMode::View, ViewKind::Table);
   ASSERT_EQ(frame->currentMenu(), MenuId::Lookup);
   QTest::keyClick(frame->currentSubWindow()->widget(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(calls, 2);
@@ -217,10 +217,10 @@ TEST_F(AppFrameTest, TileStacksTwoDatabaseWindowsWithTheActiveOnTop) {
 
   // Cascade is ignored from Summary mode on.
   const QRect before = c->parentWidget()->geometry();
-  frame->takeChildState(3, 3);
+  frame->takeChildState(ProgramMode::Summary, ViewKind::Summary);
   frame->command(cmd::Cascade);
   EXPECT_EQ(c->parentWidget()->geometry(), before);
-  frame->takeChildState(1, 1);
+  frame->takeChildState(ProgramMode::View, ViewKind::Table);
   frame->command(cmd::Cascade);
   EXPECT_NE(c->parentWidget()->geometry(), before);
 }
@@ -299,7 +299,7 @@ TEST_F(AppFrameTest, StatusStripDefaultTextAndHints) {
   frame->showMenuHint(frame->menuAction(MenuId::Long, cmd::UnsetFilter));  // greyed without a filter
   EXPECT_EQ(frame->statusText(), "Index: Name" + dot + "1,234 Records" + dot + "Dir: /data/");
 
-  frame->redrawStatus(AppFrame::kStatusSearching);
+  frame->redrawStatus(AppFrame::StatusItem::Searching);
   EXPECT_EQ(frame->statusText(), "Searching...  Press ESC to cancel");
   child->status.filterActive = true;
   frame->redrawStatus();
@@ -358,41 +358,44 @@ TEST_F(AppFrameTest, NavigationButtonsInFormViewRepeatWhileHeld) {
   // Placed at the right end of the strip, an eighth of the client width each.
   QWidget* client = frame->centralWidget();
   const int w = client->width() / 8;
+  const ui::NavigationStep steps[] = {ui::NavigationStep::First, ui::NavigationStep::Previous,
+                                      ui::NavigationStep::Next, ui::NavigationStep::Last};
   for (int i = 0; i < 4; ++i) {
-    ui::NavigationButton* b = frame->navigationButton(i);
+    ui::NavigationButton* b = frame->navigationButton(steps[i]);
     EXPECT_EQ(b->objectName(), QStringLiteral("id%1").arg(101 + i));
     EXPECT_EQ(b->geometry().x(), client->width() - w * (4 - i));
     EXPECT_EQ(b->geometry().y(), frame->mdiArea()->height() + 1);
     EXPECT_EQ(b->width(), w);
   }
-  EXPECT_EQ(frame->navigationButton(0)->text(), "First");
-  EXPECT_EQ(frame->navigationButton(3)->text(), "Last");
+  EXPECT_EQ(frame->navigationButton(ui::NavigationStep::First)->text(), "First");
+  EXPECT_EQ(frame->navigationButton(ui::NavigationStep::Last)->text(), "Last");
 
-  QTest::mouseClick(frame->navigationButton(0), Qt::LeftButton);
-  QTest::mouseClick(frame->navigationButton(3), Qt::LeftButton);
-  EXPECT_EQ(child->keys, (std::vector<int>{36, 35}));
+  QTest::mouseClick(frame->navigationButton(ui::NavigationStep::First), Qt::LeftButton);
+  QTest::mouseClick(frame->navigationButton(ui::NavigationStep::Last), Qt::LeftButton);
+  EXPECT_EQ(child->keys,
+            (std::vector<ui::NavigationStep>{ui::NavigationStep::First, ui::NavigationStep::Last}));
 
-  // Holding Next sends Down every 150 ms, and the release ends with the click's own Down.
+  // Holding Next sends its step every 150 ms, and the release ends with the click's own Next.
   child->keys.clear();
-  ui::NavigationButton* next = frame->navigationButton(2);
+  ui::NavigationButton* next = frame->navigationButton(ui::NavigationStep::Next);
   QTest::mousePress(next, Qt::LeftButton);
   QTest::qWait(ui::NavigationButton::kRepeatMs * 3 + 60);
   QTest::mouseRelease(next, Qt::LeftButton);
   ASSERT_GE(child->keys.size(), 3u);
-  for (int key : child->keys) EXPECT_EQ(key, 40);
+  for (ui::NavigationStep key : child->keys) EXPECT_EQ(key, ui::NavigationStep::Next);
   EXPECT_FALSE(next->repeating());
 
   // "Last" does not repeat.
   child->keys.clear();
-  QTest::mousePress(frame->navigationButton(3), Qt::LeftButton);
+  QTest::mousePress(frame->navigationButton(ui::NavigationStep::Last), Qt::LeftButton);
   QTest::qWait(ui::NavigationButton::kRepeatMs * 2 + 60);
-  QTest::mouseRelease(frame->navigationButton(3), Qt::LeftButton);
-  EXPECT_EQ(child->keys, std::vector<int>{35});
+  QTest::mouseRelease(frame->navigationButton(ui::NavigationStep::Last), Qt::LeftButton);
+  EXPECT_EQ(child->keys, std::vector<ui::NavigationStep>{ui::NavigationStep::Last});
 
   // Not in Summary mode, not in table view.
-  frame->takeChildState(3, 2);
+  frame->takeChildState(ProgramMode::Summary, ViewKind::Form);
   EXPECT_FALSE(frame->navigationButtonsShown());
-  frame->takeChildState(1, 2);
+  frame->takeChildState(ProgramMode::View, ViewKind::Form);
   EXPECT_TRUE(frame->navigationButtonsShown());
   frame->command(cmd::TableView);
   EXPECT_FALSE(frame->navigationButtonsShown());
@@ -404,13 +407,13 @@ TEST_F(AppFrameTest, HelpByModeAndF1OnAHighlightedMenuItem) {
   ASSERT_NE(frame->helpWindow(), nullptr);
   EXPECT_EQ(frame->helpWindow()->currentTopic(), 0);  // the index in View mode
 
-  frame->takeChildState(6, 1);
+  frame->takeChildState(ProgramMode::TableDesign, ViewKind::Table);
   QTest::keyClick(child, Qt::Key_F1);
   EXPECT_EQ(frame->helpWindow()->currentTopic(), 6);
   EXPECT_TRUE(frame->helpWindow()->browser()->toPlainText().contains("Table design"));
 
   // F1 on "Global Update..." in Edit mode opens topic 308 and does not start the update.
-  frame->takeChildState(2, 1);
+  frame->takeChildState(ProgramMode::Edit, ViewKind::Table);
   child->received.clear();
   QMenu* edit = frame->menuAction(MenuId::Long, popup::Edit)->menu();
   edit->popup(QPoint(10, 10));
@@ -433,12 +436,12 @@ TEST_F(AppFrameTest, DesignWindowTakesThePlaceOfAMaximizedDatabaseWindowAndGives
 
   auto* design = new FakeChild;
   design->designWindow = true;
-  design->database.layoutKind = 5;
-  design->status.layoutKind = 5;
+  design->database.layoutKind = LayoutKind::Report;
+  design->status.layoutKind = LayoutKind::Report;
   design->status.caretLine = 2;
-  frame->addDesignWindow(design, "people.rpt", 5);
+  frame->addDesignWindow(design, "people.rpt", LayoutKind::Report);
   QApplication::processEvents();
-  EXPECT_EQ(frame->mode(), 5);
+  EXPECT_EQ(frame->mode(), ProgramMode::ReportDesign);
   EXPECT_EQ(frame->currentMenu(), MenuId::LblRpt);
   EXPECT_FALSE(frame->navigationButtonsShown());
   EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(design->parentWidget())->isMaximized());
@@ -454,7 +457,7 @@ TEST_F(AppFrameTest, DesignWindowTakesThePlaceOfAMaximizedDatabaseWindowAndGives
   frame->mdiArea()->setActiveSubWindow(dbWindow);
   dbWindow->showNormal();
   frame->command(cmd::ViewMode);
-  EXPECT_EQ(frame->mode(), 1);
+  EXPECT_EQ(frame->mode(), ProgramMode::View);
   EXPECT_TRUE(dbWindow->isMaximized());
   EXPECT_EQ(frame->currentMenu(), MenuId::Long);
 }
@@ -523,10 +526,11 @@ TEST_F(AppFrameTest, AboutBoxAndExit) {
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(ended, 0);
   child->agreesToClose = true;
-  frame->takeChildState(5, 1);  // a designer is open: closing the program is refused
+  frame->takeChildState(ProgramMode::ReportDesign,
+                        ViewKind::Table);  // a designer is open: closing the program is refused
   frame->command(cmd::Exit);
   EXPECT_TRUE(frame->isVisible());
-  frame->takeChildState(1, 1);
+  frame->takeChildState(ProgramMode::View, ViewKind::Table);
   frame->command(cmd::HelpIndex);
   ASSERT_NE(frame->helpWindow(), nullptr);
   frame->command(cmd::Exit);

@@ -25,7 +25,7 @@ class FakeChild : public QWidget, public ui::FrameChild {
     received.push_back(id);
     return handled.count(id) > 0;
   }
-  void keyRequest(int virtualKey) override { keys.push_back(virtualKey); }
+  void navigationRequest(ui::NavigationStep step) override { keys.push_back(step); }
   void describe(MenuState& menu, StatusState& status) const override {
     const MenuState frame = menu;
     menu = database;
@@ -35,7 +35,7 @@ class FakeChild : public QWidget, public ui::FrameChild {
     menu.openDatabaseCount = frame.openDatabaseCount;
     menu.windowMinimized = frame.windowMinimized;
     menu.databaseActive = true;
-    const int mode = status.mode;
+    const ProgramMode mode = status.mode;
     status = this->status;
     status.mode = mode;
     status.databaseActive = true;
@@ -44,7 +44,7 @@ class FakeChild : public QWidget, public ui::FrameChild {
   bool isDesignWindow() const override { return designWindow; }
 
   std::vector<int> received;
-  std::vector<int> keys;
+  std::vector<ui::NavigationStep> keys;
   std::set<int> handled;
   MenuState database = browsingDatabase();
   StatusState status;

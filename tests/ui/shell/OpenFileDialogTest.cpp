@@ -79,7 +79,7 @@ class OpenFileDialogTest : public qb::test::DialogScriptTest {
 };
 
 TEST_F(OpenFileDialogTest, ListsFilesByPatternIgnoringCaseAndFoldersWithParentHomeAndRoot) {
-  OpenFileDialog dialog("", "*.DSN", true, 4);
+  OpenFileDialog dialog("", "*.DSN", true, qb::AccessLevel::Security);
   EXPECT_EQ(dialog.objectName(), "OPENFILE");
   EXPECT_EQ(dialog.windowTitle(), "Open File");
   EXPECT_EQ(itemsOf(&dialog, "id102"), (QStringList{"People.DSN", "stock.dsn"}));
@@ -92,16 +92,16 @@ TEST_F(OpenFileDialogTest, ListsFilesByPatternIgnoringCaseAndFoldersWithParentHo
     EXPECT_NE(dialog.findChild<QPushButton*>(id), nullptr) << id;
   }
   // A pattern behind a folder starts in that folder; a folder that does not exist lists all.
-  OpenFileDialog inFolder("", "archive/*.TXT", true, 4);
+  OpenFileDialog inFolder("", "archive/*.TXT", true, qb::AccessLevel::Security);
   EXPECT_EQ(inFolder.folder(), m_root + "/archive/");
   EXPECT_EQ(nameEdit(&inFolder)->text(), "*.TXT");
   EXPECT_EQ(itemsOf(&inFolder, "id102"), QStringList{"old.txt"});
-  OpenFileDialog missing("", "nosuch/*.TXT", true, 4);
+  OpenFileDialog missing("", "nosuch/*.TXT", true, qb::AccessLevel::Security);
   EXPECT_EQ(missing.folder(), m_root + "/archive/");
   EXPECT_EQ(missing.pattern(), "*.*");
   QDir::setCurrent(m_root);
 
-  OpenFileDialog everything("Transfer", "*.*", true, 4);
+  OpenFileDialog everything("Transfer", "*.*", true, qb::AccessLevel::Security);
   EXPECT_EQ(everything.windowTitle(), "Transfer");
   EXPECT_EQ(itemsOf(&everything, "id102"),
             (QStringList{"notes.txt", "People.DSN", "README", "stock.dsn", "stock.dta"}));
@@ -172,15 +172,16 @@ TEST_F(OpenFileDialogTest, ChosenNameBecomesAFullPathWithALowerCaseNameAndTheDef
       c.act(d);
       return QDialog::Rejected;  // not used when the dialog chose a file
     });
-    const auto chosen = OpenFileDialog::choose(nullptr, "", c.pattern, c.givesExtension, 4);
+    const auto chosen =
+        OpenFileDialog::choose(nullptr, "", c.pattern, c.givesExtension, qb::AccessLevel::Security);
     EXPECT_EQ(chosen.value_or("(cancelled)"), m_root + "/" + c.expected);
   }
   DialogRunner::scriptNext(QDialog::Rejected);
-  EXPECT_EQ(OpenFileDialog::choose(nullptr, "", "*.DSN", true, 4), std::nullopt);
+  EXPECT_EQ(OpenFileDialog::choose(nullptr, "", "*.DSN", true, qb::AccessLevel::Security), std::nullopt);
 }
 
 TEST_F(OpenFileDialogTest, FoldersAndPatternsTypedOrClickedListInsteadOfClosing) {
-  OpenFileDialog dialog("", "*.DSN", true, 4);
+  OpenFileDialog dialog("", "*.DSN", true, qb::AccessLevel::Security);
   DialogRunner::scriptNext([&](QDialog* d) {
     // Moving the focus into a list chooses nothing.
     auto* files = d->findChild<QListWidget*>("id102");
@@ -231,7 +232,7 @@ TEST_F(OpenFileDialogTest, FoldersAndPatternsTypedOrClickedListInsteadOfClosing)
 
 TEST_F(OpenFileDialogTest, FileButtonsAreForDesignAccessAndSendTheirRequests) {
   {
-    OpenFileDialog viewer("", "*.DSN", true, 2);
+    OpenFileDialog viewer("", "*.DSN", true, qb::AccessLevel::Edit);
     DialogRunner::scriptNext([](QDialog* d) {
       for (const char* id : {"id322", "id323", "id324"}) {
         EXPECT_FALSE(d->findChild<QPushButton*>(id)->isVisible()) << id;
@@ -273,7 +274,8 @@ TEST_F(OpenFileDialogTest, FileButtonsAreForDesignAccessAndSendTheirRequests) {
     QTest::mouseClick(d->findChild<QPushButton*>("id1000"), Qt::LeftButton);
     return QDialog::Rejected;
   });
-  EXPECT_EQ(OpenFileDialog::choose(nullptr, "", "*.DSN", true, 3, handlers), std::nullopt);
+  EXPECT_EQ(OpenFileDialog::choose(nullptr, "", "*.DSN", true, qb::AccessLevel::Design, handlers),
+            std::nullopt);
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0], std::make_pair(FileRequest::Rename, QString("People.DSN")));
   EXPECT_EQ(requests[1], std::make_pair(FileRequest::Copy, QString("People.DSN")));

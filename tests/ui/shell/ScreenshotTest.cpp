@@ -103,7 +103,7 @@ TEST(FrameScreens, EmptyFrameWithLogoAndFrameWithWindows) {
   file->close();
 
   QMenu* edit = frame.menuAction(MenuId::Long, popup::Edit)->menu();
-  frame.takeChildState(2, 2);
+  frame.takeChildState(ProgramMode::Edit, ViewKind::Form);
   edit->popup(frame.mapToGlobal(QPoint(80, 30)));
   QApplication::processEvents();
   test::saveScreenshot(edit->grab(), "frame_menu_edit");
