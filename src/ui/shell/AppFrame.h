@@ -89,7 +89,6 @@ class AppFrame : public QMainWindow {
   // current record or a Database's contents).
   void updateMenus();
   MenuId currentMenu() const { return m_choice.menu; }
-  const MenuChoice& menuChoice() const { return m_choice; }
   // The action of an item or popup (by command id or popup id) of one of the seven menus.
   QAction* menuAction(MenuId menu, int id) const;
   // The "&Quindows" popup with the window list.
@@ -160,7 +159,6 @@ class AppFrame : public QMainWindow {
   QMenu* m_windowMenu = nullptr;
   std::vector<QAction*> m_windowListActions;
   MenuChoice m_choice;
-  bool m_menusBuilt = false;
   bool m_firstMenuShown = false;
 
   int m_mode = 1;
