@@ -1,9 +1,14 @@
 // Driver for fuzz targets when libFuzzer is not available. Arguments are files or folders of
 // files (a corpus), each replayed once. Then, for QB_FUZZ_SECONDS seconds (default 10 without
 // arguments, 0 with them), it feeds new inputs: random bytes, or a corpus input with a few bytes
-// changed, cut or grown, which reaches much deeper than random bytes alone.
+// changed, cut or grown, which reaches much deeper than random bytes alone. An input that
+// crashes the target is saved as crash-input in the current folder before the program ends.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +23,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+const Bytes* g_current = nullptr;
+
+// Only async-signal-safe calls here.
+void saveCurrentInput(int signal) {
+  if (g_current != nullptr) {
+    const int fd = ::open("crash-input", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      [[maybe_unused]] const ssize_t written = ::write(fd, g_current->data(), g_current->size());
+      ::close(fd);
+    }
+    static const char note[] = "fuzz driver: the failing input is saved as crash-input\n";
+    [[maybe_unused]] const ssize_t shown = ::write(2, note, sizeof note - 1);
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void run(const Bytes& bytes) {
+  g_current = &bytes;
+  LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+  g_current = nullptr;
+}
 
 Bytes readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,10 +92,11 @@ void mutate(Bytes& bytes, std::mt19937_64& rng) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int signal : {SIGABRT, SIGSEGV, SIGILL, SIGFPE, SIGBUS}) std::signal(signal, saveCurrentInput);
   std::vector<Bytes> corpus;
   for (const auto& file : inputFiles(argc, argv)) {
     corpus.push_back(readFile(file));
-    LLVMFuzzerTestOneInput(corpus.back().data(), corpus.back().size());
+    run(corpus.back());
   }
   if (argc > 1) std::cout << corpus.size() << " inputs replayed\n";
 
@@ -85,7 +114,7 @@ int main(int argc, char** argv) {
       bytes.resize(rng() % 4096);
       for (auto& b : bytes) b = static_cast<uint8_t>(rng());
     }
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    run(bytes);
     ++runs;
   }
   if (runs > 0) std::cout << runs << " new inputs run\n";
