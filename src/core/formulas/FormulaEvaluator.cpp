@@ -181,7 +181,7 @@ struct Evaluation {
 };
 
 struct Depth {
-  explicit Depth(Evaluation& e) : e(e) {
+  explicit Depth(Evaluation& evaluation) : e(evaluation) {
     if (++e.depth > kMaxDepth) e.runaway = true;
   }
   ~Depth() { --e.depth; }

@@ -37,7 +37,6 @@ struct IndexPage {
   int32_t leftPage = 0;
   std::array<IndexItem, kMaxItems + 1> items{};
 
-  bool isLeaf() const { return leftPage == 0; }
   // The subtree left of item `position + 1`: leftPage for 0, else item position's rightPage.
   int32_t childAt(int position) const { return position == 0 ? leftPage : items[position].rightPage; }
 };

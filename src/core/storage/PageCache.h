@@ -18,8 +18,8 @@ class IndexFile;
 // used most recently, so callers fetch a page again after any call that may load other pages.
 class PageCache {
  public:
-  // `slotCount` pages are held; the program uses 12.
-  explicit PageCache(int slotCount = 12);
+  // `slotCount` pages are held (the program's count is Workspace::kPageSlots).
+  explicit PageCache(int slotCount);
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
 

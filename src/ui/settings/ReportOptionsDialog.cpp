@@ -136,7 +136,7 @@ QWidget* ReportOptionsDialog::buildGroupSection() {
   connect(clear, &QPushButton::clicked, this, [this] { changeLevels(qb::GroupFields{}); });
 
   connect(m_levels, &QListWidget::currentRowChanged, this,
-          [this](int row) { if (row >= 0) selectLevel(row + 1); });
+          [this](int current) { if (current >= 0) selectLevel(current + 1); });
   connect(m_fieldList, &QListWidget::itemClicked, this, [this] { takeChosenField(); });
   connect(m_fieldList, &QListWidget::currentRowChanged, this, [this] { takeChosenField(); });
 

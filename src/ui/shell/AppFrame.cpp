@@ -176,7 +176,6 @@ void AppFrame::buildMenus() {
   connect(m_windowMenu, &QMenu::aboutToShow, this, &AppFrame::rebuildWindowList);
   connect(menuBar(), &QMenuBar::hovered, this, &AppFrame::showMenuHint);
   m_choice.menu = MenuId::Long;  // differs from the first choice (SHORT), so the bar gets filled
-  m_menusBuilt = true;
 }
 
 QAction* AppFrame::menuAction(MenuId menu, int id) const {

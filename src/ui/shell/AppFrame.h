@@ -92,7 +92,6 @@ class AppFrame : public QMainWindow {
   // current record or a Database's contents).
   void updateMenus();
   MenuId currentMenu() const { return m_choice.menu; }
-  const MenuChoice& menuChoice() const { return m_choice; }
   // The action of an item or popup (by command id or popup id) of one of the seven menus.
   QAction* menuAction(MenuId menu, int id) const;
   // The "&Quindows" popup with the window list.
@@ -165,7 +164,6 @@ class AppFrame : public QMainWindow {
   QMenu* m_windowMenu = nullptr;
   std::vector<QAction*> m_windowListActions;
   MenuChoice m_choice;
-  bool m_menusBuilt = false;
   bool m_firstMenuShown = false;
 
   ProgramMode m_mode = ProgramMode::View;

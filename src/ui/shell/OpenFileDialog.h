@@ -76,7 +76,6 @@ class OpenFileDialog : public QDialog {
  private:
   void listFolder();
   bool changeFolder(const QString& path);
-  void setPatternFrom(const QString& name);
   void editChanged(const QString& text);
   void fileClicked(QListWidgetItem* item);
   void fileActivated(QListWidgetItem* item);

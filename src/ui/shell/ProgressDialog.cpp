@@ -169,13 +169,11 @@ void ProgressDialog::setDetailLine(const QString& label, const QString& text) {
 
 void ProgressDialog::setTotalSteps(long total) {
   m_total = total;
-  m_done = 0;
   m_percent = 0;
   m_bar->setPercent(0);
 }
 
 void ProgressDialog::stepProgress(long done) {
-  m_done = done;
   if (m_total > 0) {
     const int percent = static_cast<int>(
         std::clamp(static_cast<long long>(done) * 100 / static_cast<long long>(m_total), 0LL, 100LL));

@@ -96,7 +96,6 @@ class ProgressDialog : public QDialog, public qb::JobHost {
   // What is shown, for callers and tests.
   int percent() const { return m_percent; }
   long total() const { return m_total; }
-  long doneSteps() const { return m_done; }
   int elapsedSeconds() const { return m_elapsedSeconds; }
   bool jobStarted() const { return m_jobStarted; }
 
@@ -123,7 +122,6 @@ class ProgressDialog : public QDialog, public qb::JobHost {
   // The lines of the page now shown, and the status strip's left text.
   QStringList screenPageLines() const { return m_screenLines; }
   QString screenStatus() const { return m_screenStatus; }
-  bool waitingForKey() const { return m_waitLoop != nullptr; }
 
  public slots:
   void reject() override;
@@ -155,7 +153,6 @@ class ProgressDialog : public QDialog, public qb::JobHost {
   QElapsedTimer m_sincePump;
 
   long m_total = 0;
-  long m_done = 0;
   int m_percent = 0;
   int m_elapsedSeconds = 0;
   bool m_jobStarted = false;

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
               s.selectedItemCode = 121;
             },
             MenuId::Form, {cmd::InsertField}, {}}),
-    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
 // Every greyed id must exist on the menu chosen, or greying would silently miss.
 TEST(MenuRules, GreyedIdsExistOnTheChosenMenu) {

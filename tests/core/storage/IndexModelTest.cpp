@@ -125,9 +125,9 @@ TEST_P(IndexModelTest, MatchesAnOrderedMap) {
 
 INSTANTIATE_TEST_SUITE_P(SlotsAndKeyLengths, IndexModelTest,
                          ::testing::Combine(::testing::Values(3, 12, 100), ::testing::Values(2, 10, 64)),
-                         [](const auto& info) {
-                           return "slots" + std::to_string(std::get<0>(info.param)) + "_key" +
-                                  std::to_string(std::get<1>(info.param));
+                         [](const auto& tested) {
+                           return "slots" + std::to_string(std::get<0>(tested.param)) + "_key" +
+                                  std::to_string(std::get<1>(tested.param));
                          });
 
 }  // namespace
