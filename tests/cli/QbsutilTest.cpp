@@ -335,6 +335,17 @@ TEST_F(QbsutilTest, EntriesAreNormalisedOrRefusedNamingTheField) {
   EXPECT_EQ(run({"add", "--international", db(), "y", "4.7.90", "-2", ""}).status, 0);
   r = run({"list", "--tsv", db(), "--international"});
   EXPECT_NE(r.out.find("2\tY\t4 Jul 1990\t$    -2.00"), std::string::npos) << r.out;
+
+  // A typing slip or a number too large is refused, not stored as 0.00 or asterisks; a tab is empty.
+  r = run({"add", db(), "x", "", "12,34x", ""});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qbsutil: add: field Paid: 12,34x is not a number\n");
+  r = run({"add", db(), "x", "", "123456", ""});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qbsutil: add: field Paid: Number too large for this field\n");
+  EXPECT_EQ(run({"add", db(), "z", "\t", "$-1,234.5", "\t"}).status, 0);
+  r = run({"list", "--tsv", db()});
+  EXPECT_NE(r.out.find("3\tZ\t\t$-1,234.50\t\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

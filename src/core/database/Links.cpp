@@ -262,4 +262,41 @@ DatabaseSet reachableDatabases(Workspace& ws, int a) {
   return set;
 }
 
+bool canLinkFields(const FieldDef& master, const FieldDef& slave) {
+  return master.type == slave.type &&
+         (master.type == 'D' || (master.format == slave.format && master.width == slave.width));
+}
+
+Status makeLink(Workspace& ws, const std::string& directory, const std::string& masterName,
+                const std::vector<FieldDef>& masterFields, const std::vector<LinkDef>& existing,
+                const std::string& slaveName, const std::string& slaveIndex, const std::string& masterField,
+                LinkDef& link) {
+  for (const LinkDef& other : existing)
+    if (equalsIgnoringCase(other.name, slaveName)) return Status::failure("Such a Link already exists.");
+  auto slave = constructDatabase(ws, directory, slaveName, 0, 1);
+  if (equalsIgnoringCase(slaveName, masterName) || !readDesign(*slave))
+    return Status::failure("no Database " + slaveName + " in " + directory);
+  int index = 0;
+  for (int i = 1; i <= slave->indexCount(); ++i)
+    if (equalsIgnoringCase(slave->index(i).name, slaveIndex) || slaveIndex == std::to_string(i)) index = i;
+  if (index == 0) return Status::failure(slaveName + " has no index " + slaveIndex);
+  const IndexDef& def = slave->index(index);
+  const int slaveField = def.keyFieldCount > 0 ? def.keyFields[0] : 0;
+  int master = 0;
+  for (size_t f = 0; f < masterFields.size(); ++f)
+    if (equalsIgnoringCase(masterFields[f].trimmedName(), masterField)) master = static_cast<int>(f) + 1;
+  if (master == 0) return Status::failure("no field named " + masterField);
+  if (slaveField == 0 || !canLinkFields(masterFields[static_cast<size_t>(master - 1)], slave->field(slaveField)))
+    return Status::failure("field " + masterField + " cannot be linked to the first key field of " + slaveName +
+                           "~" + slaveIndex);
+  link = LinkDef();
+  link.kind = LinkDef::kLinkedIsSlave;
+  link.database = static_cast<uint8_t>(existing.size() + 2);
+  link.slaveIndex = static_cast<uint8_t>(index);
+  link.slaveField = static_cast<uint8_t>(slaveField);
+  link.masterField = static_cast<uint8_t>(master);
+  link.name = slave->name;
+  return Status::success();
+}
+
 }  // namespace qb

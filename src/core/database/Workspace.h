@@ -40,10 +40,6 @@ class Workspace {
   // The number of the Database the user works in (0: none).
   int activeDatabase = 0;
 
-  // What made the last failed openDatabase fail, for a front end that can say more than the
-  // message (for example "index file bycity.ndx: made for another key length"). Plain ASCII.
-  std::string openProblem;
-
   // Where link following stands (Links.h).
   LinkState linkState;
 

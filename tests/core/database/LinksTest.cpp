@@ -64,7 +64,7 @@ class LinksTest : public ::testing::Test {
     if (!owners) return nullptr;
     resolveLinks(fx.ws, owners->databaseNumber, [&](const std::string& dir, const std::string& name) {
       openedByCallback.push_back(name);
-      return openDatabase(fx.ws, dir, name, 1);
+      return openDatabase(fx.ws, dir, name, 1).ok();
     });
     return owners;
   }
