@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -23,8 +25,11 @@ using namespace qb;
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
+// Aborts naming the broken invariant's line, so a finding is read without a debugger.
+void require(bool condition, std::source_location where = std::source_location::current()) {
+  if (condition) return;
+  std::fprintf(stderr, "values_normalise: invariant at line %u broken\n", static_cast<unsigned>(where.line()));
+  std::abort();
 }
 
 // Random bytes seldom look like a date or a time, so the input chooses one of three shapes:
@@ -130,8 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (type == valuetype::kNumeric) {
     require(entry.size() == (picture.empty() ? static_cast<std::size_t>(width) : picture.size()));
     require(entry.find('*') == std::string::npos);
-    // The stored text reads back to itself.
-    require(formatValue(parseValue(entry, type, picture), type, picture, width) == entry);
+    // The stored text reads back to itself; the General format cuts decimals to the width, so
+    // there the number it reads as is what stays ("8045146.0" is stored again as "  8045146").
+    const long double value = parseValue(entry, type, picture);
+    const std::string again = formatValue(value, type, picture, width);
+    if (picture.empty())
+      require(parseValue(again, type, picture) == value);
+    else
+      require(again == entry);
   }
   if (type == valuetype::kDate) checkDate(entry);
   if (type == valuetype::kTime) {
