@@ -28,7 +28,8 @@ namespace {
 // Aborts naming the broken invariant's line, so a finding is read without a debugger.
 void require(bool condition, std::source_location where = std::source_location::current()) {
   if (condition) return;
-  std::fprintf(stderr, "values_normalise: invariant at line %u broken\n", static_cast<unsigned>(where.line()));
+  std::fprintf(stderr, "values_normalise: invariant at line %u broken\n",
+               static_cast<unsigned>(where.line()));
   std::abort();
 }
 
@@ -124,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     require(type == valuetype::kNumeric || type == valuetype::kDate || type == valuetype::kTime);
     require(entry == text);
     if (type == valuetype::kNumeric)
-      require(formatValue(parseValue(text, type, picture), type, picture, width).find('*') != std::string::npos);
+      require(formatValue(parseValue(text, type, picture), type, picture, width).find('*') !=
+              std::string::npos);
     return 0;
   }
   if (text.find_first_not_of(std::string_view(" \t\r\n\0", 5)) == std::string::npos) {

@@ -38,7 +38,8 @@ bool storedEntry(Database& design, int f, const std::string& typed, bool raw, st
     error = "field " + name + ": " + typed + " is not a number";
     return false;
   }
-  const std::string& picture = design.pictures.empty() ? std::string() : design.pictures[static_cast<size_t>(f - 1)];
+  const std::string& picture =
+      design.pictures.empty() ? std::string() : design.pictures[static_cast<size_t>(f - 1)];
   if (!normaliseEntry(value, field.type, field.format, picture, field.width, design.dateFormatFlag != 0)) {
     error = "field " + name + ": " + std::string(reentryCaption(field.type));
     return false;

@@ -25,8 +25,8 @@ int runCheck(const Args& args) {
   problems.insert(problems.end(), result.problems.begin(), result.problems.end());
 
   for (const DatabaseCheckReport::IndexSummary& index : result.indexes)
-    std::cout << "index " << toTerminal(index.name, session.raw) << ": " << index.keys << " keys, " << index.pages
-              << " pages, height " << index.height << '\n';
+    std::cout << "index " << toTerminal(index.name, session.raw) << ": " << index.keys << " keys, "
+              << index.pages << " pages, height " << index.height << '\n';
   std::cout << "data file: " << result.recordsInUse << " records in use, " << result.freeRecords << " free\n";
   for (const std::string& p : problems) std::cout << "problem: " << toTerminal(p, session.raw) << '\n';
   if (!problems.empty())

@@ -29,8 +29,8 @@ bool isValueArgument(const std::string& a) {
 
 }  // namespace
 
-bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts, Args& out,
-               std::string& error) {
+bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts,
+               Args& out, std::string& error) {
   bool optionsEnded = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
@@ -113,17 +113,21 @@ bool TerminalPrompter::ask(const std::string& text, const std::string& caption, 
 
 std::optional<std::string> TerminalPrompter::input(const std::string& caption, const std::string& prompt,
                                                    const std::string&, int, bool) {
-  std::cerr << "qbsutil: " << toTerminal(caption, m_raw) << ": " << toTerminal(prompt, m_raw) << " cancelled\n";
+  std::cerr << "qbsutil: " << toTerminal(caption, m_raw) << ": " << toTerminal(prompt, m_raw)
+            << " cancelled\n";
   return std::nullopt;
 }
 
 Session::Session(const Args& args)
-    : raw(args.has("raw")), dateStyle(args.has("international") ? 0 : 1),
-      prompter(args.has("yes"), args.has("raw")), ws(prompter) {}
+    : raw(args.has("raw")),
+      dateStyle(args.has("international") ? 0 : 1),
+      prompter(args.has("yes"), args.has("raw")),
+      ws(prompter) {}
 
 int Session::open(const DatabasePath& path) {
   const Status status = openDatabase(ws, path.directory, path.name, dateStyle, OpenFailure::Quiet);
-  if (!status.ok()) return report(kDamaged, path.shown + ": " + kUnableToOpenDatabase + " (" + status.reason() + ")");
+  if (!status.ok())
+    return report(kDamaged, path.shown + ": " + kUnableToOpenDatabase + " (" + status.reason() + ")");
   db = ws.database(ws.activeDatabase);
   return kSuccess;
 }
@@ -152,15 +156,21 @@ std::string formatName(const FieldDef& field) {
   if (index >= 0) return formatNames(field.type, true)[static_cast<size_t>(index)];
   switch (field.type) {
     case 'C':
-    case 'N': return "General";
-    case 'E': return "Extended";
-    default: return field.format;
+    case 'N':
+      return "General";
+    case 'E':
+      return "Extended";
+    default:
+      return field.format;
   }
 }
 
 std::string formatTextOfCode(char type, const std::string& format, std::string& error) {
   const std::string f = asciiUpper(format);
-  const std::string letters = type == 'C' ? "GC" : type == 'N' ? "GFC$P" : type == 'D' || type == 'T' ? "ABCDEF" : "E";
+  const std::string letters = type == 'C'                  ? "GC"
+                              : type == 'N'                ? "GFC$P"
+                              : type == 'D' || type == 'T' ? "ABCDEF"
+                                                           : "E";
   const size_t index = f.empty() ? 0 : letters.find(f[0]);
   const std::string digits = f.empty() ? std::string() : f.substr(1);
   if (index != std::string::npos && type == 'N' && index > 0 &&

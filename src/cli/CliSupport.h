@@ -34,8 +34,8 @@ struct Args {
 // The options every command takes.
 std::vector<OptionSpec> commonOptions();
 // Parses `arguments`; false with `error` set on an unknown option or a missing value.
-bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts, Args& out,
-               std::string& error);
+bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts,
+               Args& out, std::string& error);
 
 // A Database named by its path without extension ("dir/Cards") or its design file
 // ("dir/cards.dsn").
@@ -63,6 +63,7 @@ class TerminalPrompter : public Prompter {
   bool ask(const std::string& text, const std::string& caption, PromptIcon icon, bool defaultYes) override;
   std::optional<std::string> input(const std::string& caption, const std::string& prompt,
                                    const std::string& text, int limit, bool masked) override;
+
  private:
   bool m_yes;
   bool m_raw;

@@ -16,7 +16,8 @@ namespace {
 // (UTF-8 here); only ASCII reads the same in both, so nothing else is accepted.
 bool validFileStem(const std::string& name, size_t limit) {
   if (name.empty() || name.size() > limit) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127 && c != '.' && c != '/'; });
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return c > ' ' && c < 127 && c != '.' && c != '/'; });
 }
 
 bool allDigits(const std::string& s) {
@@ -47,7 +48,8 @@ bool parseField(const std::string& given, bool raw, FieldDef& field, std::string
     error = "field " + given + ": a field name has 1 to 10 characters";
     return false;
   }
-  if (parts[1].size() != 1 || std::string("CNDTE").find(static_cast<char>(std::toupper(parts[1][0]))) == std::string::npos) {
+  if (parts[1].size() != 1 ||
+      std::string("CNDTE").find(static_cast<char>(std::toupper(parts[1][0]))) == std::string::npos) {
     error = "field " + parts[0] + ": type " + parts[1] + " is not one of C, N, D, T, E";
     return false;
   }
@@ -148,13 +150,16 @@ std::string existingFileInTheWay(const DatabasePath& path, const std::vector<Fie
     return found.empty() ? found : std::filesystem::path(found).filename().string() + " exists already";
   };
   if (std::string clash = existing(path.name, ".dta"); !clash.empty()) return clash;
-  const bool extended = std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'E'; });
-  if (std::string clash = extended ? existing(path.name, ".ext") : std::string(); !clash.empty()) return clash;
+  const bool extended =
+      std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'E'; });
+  if (std::string clash = extended ? existing(path.name, ".ext") : std::string(); !clash.empty())
+    return clash;
   std::vector<std::string> stems;
   for (const IndexDef& index : indexes) stems.push_back(index.name);
   if (stems.empty()) stems.push_back(path.name.substr(0, IndexDef::kNameCapacity));
   for (const std::string& stem : stems) {
-    if (std::string clash = existing(stem, ".ndx"); !clash.empty()) return clash + " (an index file of another Database?)";
+    if (std::string clash = existing(stem, ".ndx"); !clash.empty())
+      return clash + " (an index file of another Database?)";
     if (!equalsIgnoringCase(stem, path.name) && !existing(stem, ".dsn").empty())
       return "index " + stem + " is named like the Database " + stem + " of the same folder";
   }
@@ -180,7 +185,8 @@ bool parseLinkOptions(Workspace& ws, const std::vector<std::string>& givenTexts,
     const std::optional<std::string> slaveName = toStored(given.substr(0, colon), raw);
     const std::optional<std::string> indexName = toStored(given.substr(colon + 1, eq - colon - 1), raw);
     const std::optional<std::string> fieldName = toStored(given.substr(eq + 1), raw);
-    if (!slaveName || !indexName || !fieldName || slaveName->empty() || slaveName->size() > kMaxDatabaseName) {
+    if (!slaveName || !indexName || !fieldName || slaveName->empty() ||
+        slaveName->size() > kMaxDatabaseName) {
       error = "link " + given + ": a Database name has 1 to 8 characters";
       return false;
     }
@@ -215,7 +221,8 @@ int runCreate(const Args& args) {
     FieldDef field;
     if (!parseField(args.positional[i], raw, field, error)) return report(kRefused, "create: " + error);
     if (findField(fields, field.trimmedName()) != 0)
-      return report(kRefused, "create: two fields are named " + args.positional[i].substr(0, args.positional[i].find(':')));
+      return report(kRefused, "create: two fields are named " +
+                                  args.positional[i].substr(0, args.positional[i].find(':')));
     totalWidth += field.width;
     fields.push_back(field);
   }
@@ -223,7 +230,8 @@ int runCreate(const Args& args) {
 
   std::vector<IndexDef> indexes;
   const std::vector<std::string> indexSpecs = args.values("index");
-  if (indexSpecs.size() > static_cast<size_t>(kMaxIndexes)) return report(kRefused, "create: at most 10 indexes");
+  if (indexSpecs.size() > static_cast<size_t>(kMaxIndexes))
+    return report(kRefused, "create: at most 10 indexes");
   for (const std::string& given : indexSpecs) {
     IndexDef index;
     if (!parseIndex(given, fields, raw, index, error)) return report(kRefused, "create: " + error);
@@ -251,7 +259,8 @@ int runCreate(const Args& args) {
   design->indexes = indexes;
   design->links = links;
   for (FieldDef& f : design->fields) f.name.resize(FieldDef::kNameCapacity, ' ');
-  if (!writeDesign(*design)) return report(kDamaged, "create: " + path.shown + ": Unable to save this Design.");
+  if (!writeDesign(*design))
+    return report(kDamaged, "create: " + path.shown + ": Unable to save this Design.");
   const std::string designPath = design->filePath(design->name, ".dsn");
   destroyDatabase(design);
   if (const int code = session.open(path); code != kSuccess) {

@@ -3,10 +3,10 @@
 #include "cli/Commands.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/Links.h"
-#include "core/platform/FileNames.h"
-#include "core/values/FieldFormats.h"
 #include "core/formulas/Formula.h"
 #include "core/formulas/FormulaEvaluator.h"
+#include "core/platform/FileNames.h"
+#include "core/values/FieldFormats.h"
 #include "core/values/Picture.h"
 
 namespace qb::cli {
@@ -59,15 +59,17 @@ int runEval(const Args& args) {
   int width = defaultWidth(type);
   if (args.has("width")) {
     const std::string w = args.values("width").back();
-    if (!isNumber(w) || std::stoi(w) < 1 || std::stoi(w) > 76) return report(kRefused, "eval: --width is 1 to 76");
+    if (!isNumber(w) || std::stoi(w) < 1 || std::stoi(w) > 76)
+      return report(kRefused, "eval: --width is 1 to 76");
     width = std::stoi(w);
   }
   std::string format;
   std::string picture = defaultPicture(type);
   if (args.has("format")) {
     format = formatTextOf(type, args.values("format").back());
-    if (format.empty()) return report(kRefused, "eval: --format " + args.values("format").back() +
-                                                    " is not a format of type " + typeOption);
+    if (format.empty())
+      return report(kRefused, "eval: --format " + args.values("format").back() + " is not a format of type " +
+                                  typeOption);
     picture = buildPicture(format, type, width);
   } else if (type == 'N' && args.has("width")) {
     picture.clear();  // General: as many decimals as the width allows

@@ -39,7 +39,8 @@ void checkExtendedBlocks(Database& db, const std::set<int32_t>& live, std::vecto
       if (db.field(f).type != 'E') continue;
       const int32_t b = extendedBlockOf(db.currentValues[static_cast<size_t>(f - 1)]);
       if (b == 0) continue;
-      const std::string where = "long-text file: record " + std::to_string(r) + " names block " + std::to_string(b);
+      const std::string where =
+          "long-text file: record " + std::to_string(r) + " names block " + std::to_string(b);
       if (b < 1 || b >= blocks)
         problems.push_back(where + ", outside the file (" + std::to_string(blocks) + " blocks)");
       else if (free.count(b))
@@ -93,7 +94,8 @@ DatabaseCheckReport checkDatabase(Workspace& ws, int slot) {
 
   std::vector<IndexExpectation> indexes;
   for (int i = 1; i <= db.indexCount(); ++i) {
-    IndexExpectation x{db.index(i).name, db.indexFile(i).path(), db.keyLengths[static_cast<size_t>(i - 1)], {}};
+    IndexExpectation x{
+        db.index(i).name, db.indexFile(i).path(), db.keyLengths[static_cast<size_t>(i - 1)], {}};
     for (int32_t r : data.live) {
       loadRecord(db, r);
       x.keys[buildKey(db, db.currentValues, r, i).substr(0, static_cast<size_t>(x.keyLength))] = r;

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "core/database/DesignFile.h"
+#include "core/database/IndexKey.h"
 #include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
 #include "core/platform/File.h"
 #include "core/platform/FileNames.h"
-#include "core/database/IndexKey.h"
 #include "core/values/DateText.h"
 #include "core/values/Picture.h"
 
@@ -66,10 +66,12 @@ Status openDataFile(Database& db, CreatedFiles& created) {
     FileHeader header;
     if (!peekHeader(path, header) || !soundHeader(header, db.recordSize))
       return Status::failure("data file " + fileName(path) + ": damaged header or shorter than its header");
-    if (!db.dataFile.openFile(path, db.recordSize)) return Status::failure("data file " + fileName(path) + ": cannot be opened");
+    if (!db.dataFile.openFile(path, db.recordSize))
+      return Status::failure("data file " + fileName(path) + ": cannot be opened");
     return Status::success();
   }
-  if (!db.dataFile.createFile(path, db.recordSize)) return Status::failure("data file " + fileName(path) + ": cannot be created");
+  if (!db.dataFile.createFile(path, db.recordSize))
+    return Status::failure("data file " + fileName(path) + ": cannot be created");
   created.paths.push_back(path);
   return Status::success();
 }
@@ -86,10 +88,13 @@ Status openIndexFiles(Database& db, CreatedFiles& created) {
       FileHeader header;
       const int pageSize = pageRecordSize(keyLength);
       if (!peekHeader(path, header) || header.recordSize != pageSize || !soundHeader(header, pageSize))
-        return Status::failure("index file " + fileName(path) + ": damaged header or made for another key length");
-      if (!file->openIndexFile(path, keyLength)) return Status::failure("index file " + fileName(path) + ": cannot be opened");
+        return Status::failure("index file " + fileName(path) +
+                               ": damaged header or made for another key length");
+      if (!file->openIndexFile(path, keyLength))
+        return Status::failure("index file " + fileName(path) + ": cannot be opened");
     } else {
-      if (!file->createIndexFile(path, keyLength)) return Status::failure("index file " + fileName(path) + ": cannot be created");
+      if (!file->createIndexFile(path, keyLength))
+        return Status::failure("index file " + fileName(path) + ": cannot be created");
       created.paths.push_back(path);
     }
     db.indexFiles[static_cast<size_t>(i - 1)] = std::move(file);
@@ -109,7 +114,8 @@ Status openExtended(Database& db, CreatedFiles& created) {
 Status openFiles(Database& db, CreatedFiles& created) {
   if (!readDesign(db)) {
     const bool missing = findExistingFile(db.directory, db.name + ".dsn").empty();
-    return Status::failure("design file " + db.name + ".dsn: " + (missing ? "not found" : "damaged or unreadable"));
+    return Status::failure("design file " + db.name +
+                           ".dsn: " + (missing ? "not found" : "damaged or unreadable"));
   }
   db.recordSize = 4;
   for (const FieldDef& field : db.fields) db.recordSize += field.width;

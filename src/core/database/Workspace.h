@@ -19,7 +19,7 @@ namespace qb {
 // Prompter through which the engine speaks. The program owns one; a test makes a fresh one.
 class Workspace {
  public:
-  static constexpr int kSlots = 21;           // slot 0 for a design in progress, 1..20 open
+  static constexpr int kSlots = 21;  // slot 0 for a design in progress, 1..20 open
   static constexpr int kMaxOpen = 20;
   static constexpr int kPageSlots = 12;
   static constexpr int kRecordBufferSize = 9127;

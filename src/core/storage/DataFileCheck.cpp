@@ -51,7 +51,8 @@ DataFileCheckReport checkDataFile(DataFile& data, const std::string& path) {
                        " free records, the chain holds " + std::to_string(chain.size()));
   for (int32_t r = 1; r < count; ++r)
     if (!live.count(r) && !chain.count(r))
-      problems.push_back("data file: record " + std::to_string(r) + " is neither in use nor on the free chain");
+      problems.push_back("data file: record " + std::to_string(r) +
+                         " is neither in use nor on the free chain");
   return report;
 }
 

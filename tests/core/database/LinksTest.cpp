@@ -2,9 +2,9 @@
 
 #include "core/database/DatabaseFixture.h"
 #include "core/database/Links.h"
-#include "core/platform/FileNames.h"
 #include "core/formulas/Formula.h"
 #include "core/formulas/FormulaEvaluator.h"
+#include "core/platform/FileNames.h"
 
 namespace qb::test {
 namespace {
@@ -26,8 +26,9 @@ class LinksTest : public ::testing::Test {
   DatabaseFixture fx;
   std::vector<std::string> openedByCallback;
 
-  void writeDesign(const std::string& name, const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes,
-                   const std::vector<LinkDef>& links, const std::vector<FormFormula>& formulas = {}) {
+  void writeDesign(const std::string& name, const std::vector<FieldDef>& fields,
+                   const std::vector<IndexDef>& indexes, const std::vector<LinkDef>& links,
+                   const std::vector<FormFormula>& formulas = {}) {
     auto db = constructDatabase(fx.ws, fx.folder(), name, 0, 1);
     db->fields = fields;
     db->indexes = indexes;
@@ -82,7 +83,9 @@ class LinksTest : public ::testing::Test {
     fx.ws.activeDatabase = owners.databaseNumber;
     followLinks(fx.ws, owners.databaseNumber, false);
   }
-  static std::string value(Database& db, int field) { return db.currentValues[static_cast<size_t>(field - 1)]; }
+  static std::string value(Database& db, int field) {
+    return db.currentValues[static_cast<size_t>(field - 1)];
+  }
 };
 
 TEST_F(LinksTest, OpeningResolvesLinksByName) {
@@ -174,7 +177,9 @@ TEST_F(LinksTest, ALinkToAMissingDatabaseIsClearedAndDroppedFromTheNextWrite) {
   EXPECT_EQ(bytes[at], 1);
   EXPECT_EQ(bytes[at + 1], LinkDef::kLinkedIsSlave);
   EXPECT_EQ(bytes[at + 1 + 5], 4);
-  EXPECT_EQ(std::string(bytes.begin() + static_cast<long>(at) + 7, bytes.begin() + static_cast<long>(at) + 11), "Pets");
+  EXPECT_EQ(
+      std::string(bytes.begin() + static_cast<long>(at) + 7, bytes.begin() + static_cast<long>(at) + 11),
+      "Pets");
 }
 
 TEST_F(LinksTest, FormulasNamingLinkedFieldsAreEncodedOnceTheLinksResolve) {
@@ -228,7 +233,8 @@ TEST_F(LinksTest, MatchingAcrossLinksTriesEverySlaveRecord) {
   EXPECT_EQ(tried.size(), 1u);
   // Conditions that do not span links see the record alone.
   tried.clear();
-  EXPECT_TRUE(matchAcrossLinks(fx.ws, o, smith, chain, false, [&] { return value(*owners, 1) == "Smith     "; }));
+  EXPECT_TRUE(
+      matchAcrossLinks(fx.ws, o, smith, chain, false, [&] { return value(*owners, 1) == "Smith     "; }));
 }
 
 }  // namespace

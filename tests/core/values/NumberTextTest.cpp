@@ -99,9 +99,13 @@ TEST(TextToNumber, ReadsTheDecimalPointWhateverTheLocale) {
 }
 
 TEST(IsNumberText, SignDigitsOnePointSeparatorsAndACurrencySign) {
-  for (const char* yes : {"12", " -12 ", "+.5", "1,234.50", "$1,234.5", "-$34.50", "$-34.50", "\x9c" "3", "0.", "7\t"})
+  for (const char* yes : {"12", " -12 ", "+.5", "1,234.50", "$1,234.5", "-$34.50", "$-34.50",
+                          "\x9c"
+                          "3",
+                          "0.", "7\t"})
     EXPECT_TRUE(isNumberText(yes)) << yes;
-  for (const char* no : {"", " ", "abc", "1e5", "1.2.3", "12-", "--1", "$$1", ",12", "1.2,3", "-", "$", "1 2", "12abc"})
+  for (const char* no :
+       {"", " ", "abc", "1e5", "1.2.3", "12-", "--1", "$$1", ",12", "1.2,3", "-", "$", "1 2", "12abc"})
     EXPECT_FALSE(isNumberText(no)) << no;
 }
 

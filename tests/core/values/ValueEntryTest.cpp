@@ -70,7 +70,10 @@ TEST(NormaliseEntry, OnlyBlanksTabsLineEndsAndZerosIsEmpty) {
   for (char type : {'C', 'N', 'D', 'T', 'E'})
     for (const std::string typed : {std::string("\t"), std::string("\r\n"), std::string(" \0\t", 3)}) {
       std::string entry = typed;
-      const std::string format = type == 'N' ? "Fix. 2" : type == 'D' ? "A - Mo" : type == 'T' ? "A - Hr" : "Genera";
+      const std::string format = type == 'N'   ? "Fix. 2"
+                                 : type == 'D' ? "A - Mo"
+                                 : type == 'T' ? "A - Hr"
+                                               : "Genera";
       const int width = type == 'E' ? 4 : 10;
       EXPECT_TRUE(normaliseEntry(entry, type, format, buildPicture(format, type, width), width, true));
       EXPECT_EQ(entry, std::string(typed.size(), ' ')) << type;
