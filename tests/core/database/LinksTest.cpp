@@ -237,5 +237,39 @@ TEST_F(LinksTest, MatchingAcrossLinksTriesEverySlaveRecord) {
       matchAcrossLinks(fx.ws, o, smith, chain, false, [&] { return value(*owners, 1) == "Smith     "; }));
 }
 
+TEST_F(LinksTest, MakingALinkChecksTheSlaveItsIndexAndTheFields) {
+  makePets();
+  const std::vector<FieldDef> master = {makeField("Name", 'C', "Genera", 10),
+                                        makeField("Short", 'C', "Genera", 8),
+                                        makeField("Born", 'D', "A - Mo", 10)};
+  LinkDef link;
+  ASSERT_TRUE(makeLink(fx.ws, fx.folder(), "Owners", master, {}, "pets", "byowner", "name", link).ok());
+  EXPECT_EQ(link.kind, LinkDef::kLinkedIsSlave);
+  EXPECT_EQ(link.database, 2);
+  EXPECT_EQ(link.slaveIndex, 1);
+  EXPECT_EQ(link.slaveField, 1);
+  EXPECT_EQ(link.masterField, 1);
+  EXPECT_EQ(link.name, "pets");  // as given; links are found again ignoring case
+  EXPECT_TRUE(makeLink(fx.ws, fx.folder(), "Owners", master, {}, "Pets", "1", "Name", link).ok());
+
+  struct Refusal {
+    std::string slave, index, field, reason;
+  };
+  for (const Refusal& r : std::vector<Refusal>{
+           {"Nosuch", "1", "Name", "no Database Nosuch in " + fx.folder()},
+           {"Owners", "1", "Name", "no Database Owners in " + fx.folder()},  // the master itself
+           {"Pets", "Bypet", "Name", "Pets has no index Bypet"},
+           {"Pets", "1", "Nosuch", "no field named Nosuch"},
+           {"Pets", "1", "Short", "field Short cannot be linked to the first key field of Pets~1"},
+           {"Pets", "1", "Born", "field Born cannot be linked to the first key field of Pets~1"}}) {
+    const Status made = makeLink(fx.ws, fx.folder(), "Owners", master, {}, r.slave, r.index, r.field, link);
+    EXPECT_FALSE(made.ok()) << r.reason;
+    EXPECT_EQ(made.reason(), r.reason);
+  }
+  EXPECT_EQ(makeLink(fx.ws, fx.folder(), "Owners", master, {link}, "PETS", "1", "Name", link).reason(),
+            "Such a Link already exists.");
+  EXPECT_TRUE(canLinkFields(makeField("A", 'D', "A - Mo", 10), makeField("B", 'D', "C - Da", 10)));
+}
+
 }  // namespace
 }  // namespace qb::test
