@@ -1,11 +1,14 @@
 // Feeds arbitrary text to the entry and value rules of every field type and checks what every
 // caller relies on: nothing crashes, accepted dates and times are in stored form and read back
-// to themselves, Numeric entries fill their picture, numbers read from any text are finite.
+// to themselves, Numeric entries fill their picture without overflow and read back to themselves,
+// blank entries are blanks, numbers read from any text are finite.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -22,8 +25,12 @@ using namespace qb;
 
 namespace {
 
-void require(bool condition) {
-  if (!condition) std::abort();
+// Aborts naming the broken invariant's line, so a finding is read without a debugger.
+void require(bool condition, std::source_location where = std::source_location::current()) {
+  if (condition) return;
+  std::fprintf(stderr, "values_normalise: invariant at line %u broken\n",
+               static_cast<unsigned>(where.line()));
+  std::abort();
 }
 
 // Random bytes seldom look like a date or a time, so the input chooses one of three shapes:
@@ -114,16 +121,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string entry = text;
   const bool accepted = normaliseEntry(entry, type, formatCode, picture, width, usDates);
   if (!accepted) {
-    require(type == valuetype::kDate || type == valuetype::kTime);
+    // Only an entry that would lose data is refused, and it is left as typed to be offered again.
+    require(type == valuetype::kNumeric || type == valuetype::kDate || type == valuetype::kTime);
     require(entry == text);
+    if (type == valuetype::kNumeric)
+      require(formatValue(parseValue(text, type, picture), type, picture, width).find('*') !=
+              std::string::npos);
     return 0;
   }
-  const bool blank =
-      entry.find_first_not_of(" \t\r\n", 0) == std::string::npos && entry.find('\0') == std::string::npos;
-  if (type == valuetype::kNumeric && !blank)
+  if (text.find_first_not_of(std::string_view(" \t\r\n\0", 5)) == std::string::npos) {
+    // Blanks, tabs, line ends and zero bytes alone are an empty entry.
+    require(entry == std::string(text.size(), ' '));
+    return 0;
+  }
+  if (type == valuetype::kNumeric) {
     require(entry.size() == (picture.empty() ? static_cast<std::size_t>(width) : picture.size()));
-  if (type == valuetype::kDate && !blank) checkDate(entry);
-  if (type == valuetype::kTime && !blank) {
+    require(entry.find('*') == std::string::npos);
+    // The stored text reads back to itself; the General format cuts decimals to the width, so
+    // there the number it reads as is what stays ("8045146.0" is stored again as "  8045146").
+    const long double value = parseValue(entry, type, picture);
+    const std::string again = formatValue(value, type, picture, width);
+    if (picture.empty())
+      require(parseValue(again, type, picture) == value);
+    else
+      require(again == entry);
+  }
+  if (type == valuetype::kDate) checkDate(entry);
+  if (type == valuetype::kTime) {
     require(entry.size() == static_cast<std::size_t>(width));
     require(isValidTime(entry, picture));
     require(formatValue(parseValue(entry, valuetype::kTime, picture), valuetype::kTime, picture, width) ==

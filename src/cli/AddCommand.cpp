@@ -3,7 +3,10 @@
 #include "cli/Commands.h"
 #include "core/database/DatabaseTable.h"
 #include "core/storage/ExtendedFile.h"
+#include "core/values/NumberText.h"
+#include "core/values/ReentryPrompt.h"
 #include "core/values/ValueEntry.h"
+#include "core/values/ValueText.h"
 
 namespace qb::cli {
 namespace {
@@ -30,9 +33,15 @@ bool storedEntry(Database& design, int f, const std::string& typed, bool raw, st
     error = "field " + name + ": longer than its width " + std::to_string(field.width);
     return false;
   }
-  const std::string& picture = design.pictures.empty() ? std::string() : design.pictures[static_cast<size_t>(f - 1)];
+  // A typing slip in a number must not become 0.00 unnoticed.
+  if (field.type == 'N' && !valuetext::trimmed(value).empty() && !isNumberText(value)) {
+    error = "field " + name + ": " + typed + " is not a number";
+    return false;
+  }
+  const std::string& picture =
+      design.pictures.empty() ? std::string() : design.pictures[static_cast<size_t>(f - 1)];
   if (!normaliseEntry(value, field.type, field.format, picture, field.width, design.dateFormatFlag != 0)) {
-    error = "field " + name + ": " + (field.type == 'D' ? "Invalid Date Entry" : "Invalid Time Entry");
+    error = "field " + name + ": " + std::string(reentryCaption(field.type));
     return false;
   }
   if (value.size() > field.width) {

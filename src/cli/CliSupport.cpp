@@ -1,5 +1,6 @@
 #include "cli/CliSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -7,6 +8,7 @@
 #include "core/database/DesignFile.h"
 #include "core/platform/Cp437.h"
 #include "core/platform/FileNames.h"
+#include "core/values/FieldFormats.h"
 
 namespace qb::cli {
 
@@ -27,8 +29,8 @@ bool isValueArgument(const std::string& a) {
 
 }  // namespace
 
-bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts, Args& out,
-               std::string& error) {
+bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts,
+               Args& out, std::string& error) {
   bool optionsEnded = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
@@ -99,11 +101,8 @@ int report(int code, const std::string& message) {
 }
 
 void TerminalPrompter::message(const std::string& text, const std::string& caption, PromptIcon) {
-  const std::string line = (caption.empty() || caption == kErrorCaption ? "" : caption + ": ") + toTerminal(text, m_raw);
-  if (m_held)
-    m_messages.push_back(line);
-  else
-    std::cerr << "qbsutil: " << line << '\n';
+  std::cerr << "qbsutil: " << (caption.empty() || caption == kErrorCaption ? "" : caption + ": ")
+            << toTerminal(text, m_raw) << '\n';
 }
 
 bool TerminalPrompter::ask(const std::string& text, const std::string& caption, PromptIcon, bool) {
@@ -114,23 +113,21 @@ bool TerminalPrompter::ask(const std::string& text, const std::string& caption, 
 
 std::optional<std::string> TerminalPrompter::input(const std::string& caption, const std::string& prompt,
                                                    const std::string&, int, bool) {
-  std::cerr << "qbsutil: " << toTerminal(caption, m_raw) << ": " << toTerminal(prompt, m_raw) << " cancelled\n";
+  std::cerr << "qbsutil: " << toTerminal(caption, m_raw) << ": " << toTerminal(prompt, m_raw)
+            << " cancelled\n";
   return std::nullopt;
 }
 
 Session::Session(const Args& args)
-    : raw(args.has("raw")), dateStyle(args.has("international") ? 0 : 1),
-      prompter(args.has("yes"), args.has("raw")), ws(prompter) {}
+    : raw(args.has("raw")),
+      dateStyle(args.has("international") ? 0 : 1),
+      prompter(args.has("yes"), args.has("raw")),
+      ws(prompter) {}
 
 int Session::open(const DatabasePath& path) {
-  prompter.hold(true);
-  const bool opened = openDatabase(ws, path.directory, path.name, dateStyle);
-  prompter.hold(false);
-  if (!opened) {
-    std::string line = path.shown + ": " + kUnableToOpenDatabase;
-    if (!ws.openProblem.empty()) line += " (" + ws.openProblem + ")";
-    return report(kDamaged, line);
-  }
+  const Status status = openDatabase(ws, path.directory, path.name, dateStyle, OpenFailure::Quiet);
+  if (!status.ok())
+    return report(kDamaged, path.shown + ": " + kUnableToOpenDatabase + " (" + status.reason() + ")");
   db = ws.database(ws.activeDatabase);
   return kSuccess;
 }
@@ -150,37 +147,48 @@ void Session::close() {
 }
 
 std::string typeName(char type) {
-  switch (type) {
-    case 'C': return "Character";
-    case 'N': return "Numeric";
-    case 'D': return "Date";
-    case 'T': return "Time";
-    case 'E': return "Extended";
-    default: return std::string("?") + type;
-  }
+  const std::string name = qb::typeName(type);
+  return name.empty() ? std::string("?") + type : name;
 }
 
 std::string formatName(const FieldDef& field) {
-  static const char* kDate[] = {"A - Mo-Da-Year", "B - Mo-Year", "C - Da Mon Year", "D - Mon Year",
-                                "E - Month Da, Year", "F - Month, Year"};
-  static const char* kTime[] = {"A - Hr:Mn:Sc", "B - Hr:Mn", "C - Mn:Sc", "D - Da:Hr", "E - Da:Hr:Mn",
-                                "F - Da:Hr:Mn:Sc"};
-  const char letter = field.formatLetter();
+  const int index = formatIndex(field.type, field.format);
+  if (index >= 0) return formatNames(field.type, true)[static_cast<size_t>(index)];
   switch (field.type) {
-    case 'C': return letter == 'C' ? "Capitalized" : "General";
+    case 'C':
     case 'N':
-      switch (letter) {
-        case 'F': return "Fixed";
-        case 'C': return "Commas";
-        case '$': return "$ Monetary";
-        case '\x9c': return "\x9c Monetary";
-        default: return "General";
-      }
-    case 'D': return letter >= 'A' && letter <= 'F' ? kDate[letter - 'A'] : field.format;
-    case 'T': return letter >= 'A' && letter <= 'F' ? kTime[letter - 'A'] : field.format;
-    case 'E': return "Extended";
-    default: return field.format;
+      return "General";
+    case 'E':
+      return "Extended";
+    default:
+      return field.format;
   }
+}
+
+std::string formatTextOfCode(char type, const std::string& format, std::string& error) {
+  const std::string f = asciiUpper(format);
+  const std::string letters = type == 'C'                  ? "GC"
+                              : type == 'N'                ? "GFC$P"
+                              : type == 'D' || type == 'T' ? "ABCDEF"
+                                                           : "E";
+  const size_t index = f.empty() ? 0 : letters.find(f[0]);
+  const std::string digits = f.empty() ? std::string() : f.substr(1);
+  if (index != std::string::npos && type == 'N' && index > 0 &&
+      digits.find_first_not_of("0123456789") == std::string::npos) {
+    // Leading zeros carry no value ("F02" is 2 decimals); more than two digits beyond them is
+    // beyond any count of decimals.
+    const size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+    const std::string significant = digits.substr(first);
+    const int d = significant.empty() ? 0 : significant.size() > 2 ? 99 : std::stoi(significant);
+    if (d > 18) {
+      error = "decimals " + digits + " outside 0-18";
+      return {};
+    }
+    return formatText(type, static_cast<int>(index), d);
+  }
+  if (index != std::string::npos && digits.empty()) return formatText(type, static_cast<int>(index), 0);
+  error = "format " + format + " is not a format of type " + std::string(1, type);
+  return {};
 }
 
 std::string trimRight(std::string text) {

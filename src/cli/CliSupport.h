@@ -34,8 +34,8 @@ struct Args {
 // The options every command takes.
 std::vector<OptionSpec> commonOptions();
 // Parses `arguments`; false with `error` set on an unknown option or a missing value.
-bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts, Args& out,
-               std::string& error);
+bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts,
+               Args& out, std::string& error);
 
 // A Database named by its path without extension ("dir/Cards") or its design file
 // ("dir/cards.dsn").
@@ -63,15 +63,10 @@ class TerminalPrompter : public Prompter {
   bool ask(const std::string& text, const std::string& caption, PromptIcon icon, bool defaultYes) override;
   std::optional<std::string> input(const std::string& caption, const std::string& prompt,
                                    const std::string& text, int limit, bool masked) override;
-  // While held, messages are kept instead of printed (the command prints its own line).
-  void hold(bool held) { m_held = held; }
-  const std::vector<std::string>& heldMessages() const { return m_messages; }
 
  private:
   bool m_yes;
   bool m_raw;
-  bool m_held = false;
-  std::vector<std::string> m_messages;
 };
 
 // One command's engine: the prompter, the workspace and the Database it works on.
@@ -89,6 +84,12 @@ struct Session {
   int readDesignOnly(const DatabasePath& path, Database*& design);
   void close();
 };
+
+// The format text of a field of `type` for FORMAT written as create and eval take it: G General,
+// C Capitalized, F<d> Fixed, C<d> Commas, $<d> $ Monetary, P<d> pound Monetary (d = decimals
+// 0-18, leading zeros allowed), A-F, E Extended; empty FORMAT is the type's first format. Empty
+// with `error` set when FORMAT is no format of the type.
+std::string formatTextOfCode(char type, const std::string& format, std::string& error);
 
 // The name a field's format is shown with ("General", "$ Monetary", "A - Mo-Da-Year", ...).
 std::string formatName(const FieldDef& field);

@@ -26,12 +26,6 @@ int runInfo(const Args& args);
 int runCheck(const Args& args);
 int runEval(const Args& args);
 
-// The --link SLAVE:SLAVEINDEX=MASTERFIELD options of create, as links of a new Database of
-// `fields` in the folder of `master` (EvalCommand.cpp).
-bool parseLinkOptions(const std::vector<std::string>& givenTexts, const DatabasePath& master,
-                      const std::vector<FieldDef>& fields, bool raw, std::vector<LinkDef>& links,
-                      std::string& error);
-
 const std::vector<Command>& commands();
 
 }  // namespace qb::cli

@@ -5,45 +5,19 @@
 #include "cli/Commands.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
+#include "core/database/Links.h"
 #include "core/platform/FileNames.h"
+#include "core/values/FieldFormats.h"
 
 namespace qb::cli {
 namespace {
-
-constexpr const char* kDateFormats[] = {"A - Mo", "B - Mo", "C - Da", "D - Mo", "E - Mo", "F - Mo"};
-constexpr const char* kTimeFormats[] = {"A - Hr", "B - Hr", "C - Mn", "D - Da", "E - Da", "F - Da"};
-
-struct WidthRange {
-  int minimum;
-  int maximum;
-};
-
-// The widths a field of this type, format letter and decimals may have.
-WidthRange validWidths(char type, char letter, int d) {
-  switch (type) {
-    case 'N': {
-      const bool monetary = letter == '$' || letter == '\x9c';
-      const int minimum = monetary ? (d == 0 ? 2 : d + 3) : (d == 0 ? 1 : d + 2);
-      if (letter == 'G') return {1, 19};
-      if (letter == 'F') return {minimum, d == 0 ? 19 : 20};
-      if (letter == 'C') return {minimum, 25 - (d - 1) / 3};
-      return {minimum, 26 - (d - 1) / 3};
-    }
-    case 'D': return {10, 10};
-    case 'E': return {4, 4};
-    case 'T':
-      if (letter == 'A' || letter == 'E') return {7, 11};
-      if (letter == 'F') return {10, 14};
-      return {4, 8};
-    default: return {1, 76};
-  }
-}
 
 // A Database or index name is both stored text (code page 437) and the stem of file names
 // (UTF-8 here); only ASCII reads the same in both, so nothing else is accepted.
 bool validFileStem(const std::string& name, size_t limit) {
   if (name.empty() || name.size() > limit) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127 && c != '.' && c != '/'; });
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return c > ' ' && c < 127 && c != '.' && c != '/'; });
 }
 
 bool allDigits(const std::string& s) {
@@ -57,50 +31,6 @@ std::vector<std::string> split(const std::string& text, char separator) {
     parts.push_back(text.substr(start, at - start));
   parts.push_back(text.substr(start));
   return parts;
-}
-
-std::string twoCharacters(int n) { return (n < 10 ? " " : "") + std::to_string(n); }
-
-// The format text for FORMAT of a field of `type`; empty when FORMAT is no format of the type.
-std::string formatText(char type, const std::string& format, std::string& error) {
-  const std::string f = asciiUpper(format);
-  const char letter = f.empty() ? ' ' : f[0];
-  switch (type) {
-    case 'C':
-      if (f.empty() || f == "G") return "Genera";
-      if (f == "C") return "Capita";
-      break;
-    case 'N': {
-      if (f.empty() || f == "G") return "Genera";
-      const std::string digits = f.substr(1);
-      if (!digits.empty() && !allDigits(digits)) break;
-      // Leading zeros carry no value ("F02" is 2 decimals); more than two digits beyond them
-      // is beyond any count of decimals.
-      const size_t first = std::min(digits.find_first_not_of('0'), digits.size());
-      const std::string significant = digits.substr(first);
-      const int d = significant.empty() ? 0 : significant.size() > 2 ? 99 : std::stoi(significant);
-      if (d > 18) {
-        error = "decimals " + digits + " outside 0-18";
-        return {};
-      }
-      const char* tag = letter == 'F' ? "Fix." : letter == 'C' ? "Com." : letter == '$' ? "$Mo." : letter == 'P' ? "\x9cMo." : nullptr;
-      if (tag) return tag + twoCharacters(d);
-      break;
-    }
-    case 'D':
-      if (f.empty()) return kDateFormats[0];
-      if (f.size() == 1 && letter >= 'A' && letter <= 'F') return kDateFormats[letter - 'A'];
-      break;
-    case 'T':
-      if (f.empty()) return kTimeFormats[0];
-      if (f.size() == 1 && letter >= 'A' && letter <= 'F') return kTimeFormats[letter - 'A'];
-      break;
-    case 'E':
-      if (f.empty() || f == "E") return "Extend";
-      break;
-  }
-  error = "format " + format + " is not a format of type " + std::string(1, type);
-  return {};
 }
 
 bool parseField(const std::string& given, bool raw, FieldDef& field, std::string& error) {
@@ -118,7 +48,8 @@ bool parseField(const std::string& given, bool raw, FieldDef& field, std::string
     error = "field " + given + ": a field name has 1 to 10 characters";
     return false;
   }
-  if (parts[1].size() != 1 || std::string("CNDTE").find(static_cast<char>(std::toupper(parts[1][0]))) == std::string::npos) {
+  if (parts[1].size() != 1 ||
+      std::string("CNDTE").find(static_cast<char>(std::toupper(parts[1][0]))) == std::string::npos) {
     error = "field " + parts[0] + ": type " + parts[1] + " is not one of C, N, D, T, E";
     return false;
   }
@@ -132,7 +63,7 @@ bool parseField(const std::string& given, bool raw, FieldDef& field, std::string
     (allDigits(parts[2]) ? width : format) = parts[2];
   }
   std::string why;
-  field.format = formatText(field.type, format, why);
+  field.format = formatTextOfCode(field.type, format, why);
   if (field.format.empty()) {
     error = "field " + parts[0] + ": " + why;
     return false;
@@ -219,17 +150,56 @@ std::string existingFileInTheWay(const DatabasePath& path, const std::vector<Fie
     return found.empty() ? found : std::filesystem::path(found).filename().string() + " exists already";
   };
   if (std::string clash = existing(path.name, ".dta"); !clash.empty()) return clash;
-  const bool extended = std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'E'; });
-  if (std::string clash = extended ? existing(path.name, ".ext") : std::string(); !clash.empty()) return clash;
+  const bool extended =
+      std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'E'; });
+  if (std::string clash = extended ? existing(path.name, ".ext") : std::string(); !clash.empty())
+    return clash;
   std::vector<std::string> stems;
   for (const IndexDef& index : indexes) stems.push_back(index.name);
   if (stems.empty()) stems.push_back(path.name.substr(0, IndexDef::kNameCapacity));
   for (const std::string& stem : stems) {
-    if (std::string clash = existing(stem, ".ndx"); !clash.empty()) return clash + " (an index file of another Database?)";
+    if (std::string clash = existing(stem, ".ndx"); !clash.empty())
+      return clash + " (an index file of another Database?)";
     if (!equalsIgnoringCase(stem, path.name) && !existing(stem, ".dsn").empty())
       return "index " + stem + " is named like the Database " + stem + " of the same folder";
   }
   return {};
+}
+
+// The --link SLAVE:SLAVEINDEX=MASTERFIELD options, as links of a new Database of `fields` in the
+// folder of `master`.
+bool parseLinkOptions(Workspace& ws, const std::vector<std::string>& givenTexts, const DatabasePath& master,
+                      const std::vector<FieldDef>& fields, bool raw, std::vector<LinkDef>& links,
+                      std::string& error) {
+  if (givenTexts.size() > static_cast<size_t>(kMaxLinks)) {
+    error = "at most 12 links";
+    return false;
+  }
+  for (const std::string& given : givenTexts) {
+    const size_t colon = given.find(':');
+    const size_t eq = given.find('=', colon == std::string::npos ? 0 : colon);
+    if (colon == std::string::npos || eq == std::string::npos) {
+      error = "link " + given + ": expected SLAVE:SLAVEINDEX=MASTERFIELD";
+      return false;
+    }
+    const std::optional<std::string> slaveName = toStored(given.substr(0, colon), raw);
+    const std::optional<std::string> indexName = toStored(given.substr(colon + 1, eq - colon - 1), raw);
+    const std::optional<std::string> fieldName = toStored(given.substr(eq + 1), raw);
+    if (!slaveName || !indexName || !fieldName || slaveName->empty() ||
+        slaveName->size() > kMaxDatabaseName) {
+      error = "link " + given + ": a Database name has 1 to 8 characters";
+      return false;
+    }
+    LinkDef link;
+    const Status made =
+        makeLink(ws, master.directory, master.name, fields, links, *slaveName, *indexName, *fieldName, link);
+    if (!made.ok()) {
+      error = "link " + given + ": " + made.reason();
+      return false;
+    }
+    links.push_back(link);
+  }
+  return true;
 }
 
 }  // namespace
@@ -251,7 +221,8 @@ int runCreate(const Args& args) {
     FieldDef field;
     if (!parseField(args.positional[i], raw, field, error)) return report(kRefused, "create: " + error);
     if (findField(fields, field.trimmedName()) != 0)
-      return report(kRefused, "create: two fields are named " + args.positional[i].substr(0, args.positional[i].find(':')));
+      return report(kRefused, "create: two fields are named " +
+                                  args.positional[i].substr(0, args.positional[i].find(':')));
     totalWidth += field.width;
     fields.push_back(field);
   }
@@ -259,7 +230,8 @@ int runCreate(const Args& args) {
 
   std::vector<IndexDef> indexes;
   const std::vector<std::string> indexSpecs = args.values("index");
-  if (indexSpecs.size() > static_cast<size_t>(kMaxIndexes)) return report(kRefused, "create: at most 10 indexes");
+  if (indexSpecs.size() > static_cast<size_t>(kMaxIndexes))
+    return report(kRefused, "create: at most 10 indexes");
   for (const std::string& given : indexSpecs) {
     IndexDef index;
     if (!parseIndex(given, fields, raw, index, error)) return report(kRefused, "create: " + error);
@@ -269,8 +241,10 @@ int runCreate(const Args& args) {
     indexes.push_back(index);
   }
 
+  Session session(args);
   std::vector<LinkDef> links;
-  if (!parseLinkOptions(args.values("link"), path, fields, raw, links, error)) return report(kRefused, "create: " + error);
+  if (!parseLinkOptions(session.ws, args.values("link"), path, fields, raw, links, error))
+    return report(kRefused, "create: " + error);
 
   std::error_code ec;
   std::filesystem::create_directories(path.directory, ec);
@@ -279,14 +253,14 @@ int runCreate(const Args& args) {
   if (const std::string clash = existingFileInTheWay(path, fields, indexes); !clash.empty())
     return report(kRefused, "create: " + clash);
 
-  Session session(args);
   auto& design = session.ws.slot(0);
   design = constructDatabase(session.ws, path.directory, path.name, 0, session.dateStyle);
   design->fields = fields;
   design->indexes = indexes;
   design->links = links;
   for (FieldDef& f : design->fields) f.name.resize(FieldDef::kNameCapacity, ' ');
-  if (!writeDesign(*design)) return report(kDamaged, "create: " + path.shown + ": Unable to save this Design.");
+  if (!writeDesign(*design))
+    return report(kDamaged, "create: " + path.shown + ": Unable to save this Design.");
   const std::string designPath = design->filePath(design->name, ".dsn");
   destroyDatabase(design);
   if (const int code = session.open(path); code != kSuccess) {

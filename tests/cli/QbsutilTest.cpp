@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "cli/CliRun.h"
@@ -37,7 +36,7 @@ class QbsutilTest : public ::testing::Test {
 
   void createCards() {
     const Outcome r = run({"create", db(), "Name:C:12", "City:C:C:10", "Amount:N:F2:9", "Notes:E", "--index",
-                       "Cards=Name", "--index", "Bycity=City,Amount/D"});
+                           "Cards=Name", "--index", "Bycity=City,Amount/D"});
     ASSERT_EQ(r.status, 0) << r.err;
   }
 };
@@ -79,12 +78,10 @@ TEST_F(QbsutilTest, CreateWritesTheFormatTextOfEveryTypeAndFormat) {
     int width;
   };
   const std::vector<Case> cases = {
-      {"A:C:20", "Genera", 20},           {"B:C:C:5", "Capita", 5},
-      {"C:N", "Genera", 10},              {"D:N:F2:9", "Fix. 2", 9},
-      {"E:N:C0:25", "Com. 0", 25},        {"F:N:$12:20", "$Mo.12", 20},
-      {"G:N:P2:10", "\x9cMo. 2", 10},     {"H:N:F0005:10", "Fix. 5", 10},
-      {"I:D:E", "E - Mo", 10},            {"J:T:C:6", "C - Mn", 6},
-      {"K:T:F", "F - Da", 10},            {"L:E", "Extend", 4},
+      {"A:C:20", "Genera", 20},       {"B:C:C:5", "Capita", 5},       {"C:N", "Genera", 10},
+      {"D:N:F2:9", "Fix. 2", 9},      {"E:N:C0:25", "Com. 0", 25},    {"F:N:$12:20", "$Mo.12", 20},
+      {"G:N:P2:10", "\x9cMo. 2", 10}, {"H:N:F0005:10", "Fix. 5", 10}, {"I:D:E", "E - Mo", 10},
+      {"J:T:C:6", "C - Mn", 6},       {"K:T:F", "F - Da", 10},        {"L:E", "Extend", 4},
   };
   std::vector<std::string> args{"create", db()};
   for (const Case& c : cases) args.push_back(c.given);
@@ -95,7 +92,9 @@ TEST_F(QbsutilTest, CreateWritesTheFormatTextOfEveryTypeAndFormat) {
   EXPECT_EQ(static_cast<unsigned char>(dsn[0]), 255);
   // A field name beyond ASCII is stored in code page 437.
   ASSERT_EQ(run({"create", db("Other"), "Straße:C:20"}).status, 0);
-  EXPECT_EQ(fileText(dir.path() / "other.dsn").substr(2, 11), "\x0aStra\xe1" "e    ");
+  EXPECT_EQ(fileText(dir.path() / "other.dsn").substr(2, 11),
+            "\x0aStra\xe1"
+            "e    ");
   EXPECT_EQ(static_cast<size_t>(dsn[1]), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::string record = dsn.substr(2 + 20 * i, 20);
@@ -116,7 +115,8 @@ TEST_F(QbsutilTest, InfoShowsFieldsIndexesAndRecordCount) {
   run({"add", db(), "A", "B", "1", ""});
   const Outcome r = run({"info", db()});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Amount     Numeric   Fixed              decimals 2  width 9"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Amount     Numeric   Fixed              decimals 2  width 9"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("City       Character Capitalized"), std::string::npos);
   EXPECT_NE(r.out.find("Bycity   City ascending, Amount descending"), std::string::npos);
   EXPECT_NE(r.out.find("Records: 1"), std::string::npos);
@@ -177,14 +177,21 @@ TEST_F(QbsutilTest, CreateRefusesToTakeOverFilesOfTheFolder) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"index file of another Database, same key length", {"create", db("Two"), "B:C:20", "--index", "Shared=B"},
+      {"index file of another Database, same key length",
+       {"create", db("Two"), "B:C:20", "--index", "Shared=B"},
        "qbsutil: create: shared.ndx exists already (an index file of another Database?)\n"},
-      {"default index file of another Database", {"create", db("Shared"), "B:C:20"},
+      {"default index file of another Database",
+       {"create", db("Shared"), "B:C:20"},
        "qbsutil: create: shared.ndx exists already (an index file of another Database?)\n"},
-      {"index named like another Database", {"create", db("Three"), "B:C:20", "--index", "one=B"},
+      {"index named like another Database",
+       {"create", db("Three"), "B:C:20", "--index", "one=B"},
        "qbsutil: create: index One is named like the Database One of the same folder\n"},
-      {"data file left behind", {"create", db("Left"), "B:C:20"}, "qbsutil: create: left.dta exists already\n"},
-      {"extended file left behind", {"create", db("Notes"), "B:C:20", "T:E"}, "qbsutil: create: Notes.EXT exists already\n"},
+      {"data file left behind",
+       {"create", db("Left"), "B:C:20"},
+       "qbsutil: create: left.dta exists already\n"},
+      {"extended file left behind",
+       {"create", db("Notes"), "B:C:20", "T:E"},
+       "qbsutil: create: Notes.EXT exists already\n"},
   };
   for (const Case& c : cases) {
     const Outcome r = run(c.args);
@@ -199,14 +206,16 @@ TEST_F(QbsutilTest, CreateRefusesToTakeOverFilesOfTheFolder) {
 
 TEST_F(QbsutilTest, DeleteReusesRecordNumbersAndKeepsIndexesSound) {
   createCards();
-  for (const char* n : {"A", "B", "C", "D"}) ASSERT_EQ(run({"add", db(), n, "X", "     1.00", std::string(n) + " text"}).status, 0);
+  for (const char* n : {"A", "B", "C", "D"})
+    ASSERT_EQ(run({"add", db(), n, "X", "     1.00", std::string(n) + " text"}).status, 0);
   EXPECT_EQ(run({"delete", db(), "2", "4"}).status, 0);
   EXPECT_EQ(run({"check", db()}).status, 0);
   EXPECT_EQ(run({"add", db(), "E", "X", "     1.00", "new"}).out, "4\n");
   EXPECT_EQ(run({"add", db(), "F", "X", "     1.00", ""}).out, "2\n");
   const Outcome r = run({"list", "--tsv", db()});
   EXPECT_EQ(r.out,
-            "#\tName\tCity\tAmount\tNotes\n1\tA\tX\t     1.00\tA text\n3\tC\tX\t     1.00\tC text\n4\tE\tX\t     1.00\tnew\n2\tF\tX\t     1.00\t\n");
+            "#\tName\tCity\tAmount\tNotes\n1\tA\tX\t     1.00\tA text\n3\tC\tX\t     1.00\tC text\n4\tE\tX\t "
+            "    1.00\tnew\n2\tF\tX\t     1.00\t\n");
   // The long text of the deleted record D went back to the free chain and was reused.
   EXPECT_EQ(fs::file_size(dir.path() / "cards.ext"), 5u * 1268);
   EXPECT_EQ(run({"check", db()}).status, 0);
@@ -223,7 +232,9 @@ TEST_F(QbsutilTest, CheckFindsIndexesOutOfStepAndReindexRepairsThem) {
   std::ofstream(dir.path() / "cards.dta", std::ios::binary) << data;
   Outcome r = run({"check", db()});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("problem: index Cards: holds a key for record 1 that its values do not give"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("problem: index Cards: holds a key for record 1 that its values do not give"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("problem: index Cards: has no key for record 1"), std::string::npos);
   EXPECT_EQ(r.out.find("problem: index Bycity"), std::string::npos);
 
@@ -246,8 +257,11 @@ TEST_F(QbsutilTest, CheckFindsIndexesOutOfStepAndReindexRepairsThem) {
   std::ofstream(dir.path() / "cards.dta", std::ios::binary) << data;
   r = run({"check", db()});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("problem: data file: the header counts 0 free records, the chain holds 1"), std::string::npos) << r.out;
-  EXPECT_EQ(run({"list", "--tsv", db()}).out, "#\tName\tCity\tAmount\tNotes\n2\tJones\tY\t     2.00\t\n1\tQmith\tX\t     1.00\t\n");
+  EXPECT_NE(r.out.find("problem: data file: the header counts 0 free records, the chain holds 1"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(run({"list", "--tsv", db()}).out,
+            "#\tName\tCity\tAmount\tNotes\n2\tJones\tY\t     2.00\t\n1\tQmith\tX\t     1.00\t\n");
 }
 
 TEST_F(QbsutilTest, CheckReportsMissingFilesAndLongTextsAstray) {
@@ -264,20 +278,28 @@ TEST_F(QbsutilTest, CheckReportsMissingFilesAndLongTextsAstray) {
   std::ofstream(dir.path() / "cards.dta", std::ios::binary) << data;
   Outcome r = run({"check", db()});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("problem: long-text file: record 2 names block 1, which record 1 names too\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("problem: long-text file: record 2 names block 1, which record 1 names too\n"),
+            std::string::npos)
+      << r.out;
   data[2 * recordSize + 35] = 3;
   std::ofstream(dir.path() / "cards.dta", std::ios::binary) << data;
   r = run({"check", db()});
-  EXPECT_NE(r.out.find("problem: long-text file: record 2 names block 3, which is on the free chain\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("problem: long-text file: record 2 names block 3, which is on the free chain\n"),
+            std::string::npos)
+      << r.out;
 
   // Files that opening would make anew are reported as missing, once.
   fs::remove(dir.path() / "cards.ext");
   fs::remove(dir.path() / "bycity.ndx");
   r = run({"check", db()});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("problem: index Bycity: bycity.ndx was missing and was made anew, empty\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("problem: long-text file: cards.ext was missing and was made anew, empty\n"), std::string::npos);
-  EXPECT_NE(r.out.find("problem: long-text file: record 1 names block 1, outside the file (1 blocks)\n"), std::string::npos);
+  EXPECT_NE(r.out.find("problem: index Bycity: bycity.ndx was missing and was made anew, empty\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("problem: long-text file: cards.ext was missing and was made anew, empty\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("problem: long-text file: record 1 names block 1, outside the file (1 blocks)\n"),
+            std::string::npos);
   r = run({"check", db()});
   EXPECT_EQ(r.out.find("was missing"), std::string::npos) << r.out;
 }
@@ -291,7 +313,8 @@ TEST_F(QbsutilTest, DamagedDatabasesExitTwoAndStayAsTheyWere) {
   auto before = snapshot();
   Outcome r = run({"list", db()});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "qbsutil: " + db() + ": Unable to open this Database. (design file Cards.dsn: damaged or unreadable)\n");
+  EXPECT_EQ(r.err, "qbsutil: " + db() +
+                       ": Unable to open this Database. (design file Cards.dsn: damaged or unreadable)\n");
   EXPECT_EQ(snapshot(), before);
 
   std::ofstream(dir.path() / "cards.dsn", std::ios::binary) << design;
@@ -314,7 +337,8 @@ TEST_F(QbsutilTest, EveryCommandHasHelp) {
   }
   EXPECT_EQ(run({"--help"}).status, 0);
   // A wrong command line is one line on stderr, like every other refusal.
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"frobnicate"}, std::vector<std::string>{}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"frobnicate"}, std::vector<std::string>{}}) {
     const Outcome r = run(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -335,6 +359,17 @@ TEST_F(QbsutilTest, EntriesAreNormalisedOrRefusedNamingTheField) {
   EXPECT_EQ(run({"add", "--international", db(), "y", "4.7.90", "-2", ""}).status, 0);
   r = run({"list", "--tsv", db(), "--international"});
   EXPECT_NE(r.out.find("2\tY\t4 Jul 1990\t$    -2.00"), std::string::npos) << r.out;
+
+  // A typing slip or a number too large is refused, not stored as 0.00 or asterisks; a tab is empty.
+  r = run({"add", db(), "x", "", "12,34x", ""});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qbsutil: add: field Paid: 12,34x is not a number\n");
+  r = run({"add", db(), "x", "", "123456", ""});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qbsutil: add: field Paid: Number too large for this field\n");
+  EXPECT_EQ(run({"add", db(), "z", "\t", "$-1,234.5", "\t"}).status, 0);
+  r = run({"list", "--tsv", db()});
+  EXPECT_NE(r.out.find("3\tZ\t\t$-1,234.50\t\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "core/database/DesignFile.h"
+#include "core/database/IndexKey.h"
 #include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
 #include "core/platform/File.h"
 #include "core/platform/FileNames.h"
-#include "core/database/IndexKey.h"
 #include "core/values/DateText.h"
 #include "core/values/Picture.h"
 
@@ -58,28 +58,25 @@ bool soundHeader(const FileHeader& header, int recordSize) {
          header.rootPage < records;
 }
 
-bool fail(Database& db, const std::string& problem) {
-  db.workspace->openProblem = problem;
-  return false;
-}
-
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-bool openDataFile(Database& db, CreatedFiles& created) {
+Status openDataFile(Database& db, CreatedFiles& created) {
   const std::string path = db.filePath(db.name, ".dta");
   if (exists(db, db.name, ".dta")) {
     FileHeader header;
     if (!peekHeader(path, header) || !soundHeader(header, db.recordSize))
-      return fail(db, "data file " + fileName(path) + ": damaged header or shorter than its header");
-    if (!db.dataFile.openFile(path, db.recordSize)) return fail(db, "data file " + fileName(path) + ": cannot be opened");
-    return true;
+      return Status::failure("data file " + fileName(path) + ": damaged header or shorter than its header");
+    if (!db.dataFile.openFile(path, db.recordSize))
+      return Status::failure("data file " + fileName(path) + ": cannot be opened");
+    return Status::success();
   }
-  if (!db.dataFile.createFile(path, db.recordSize)) return fail(db, "data file " + fileName(path) + ": cannot be created");
+  if (!db.dataFile.createFile(path, db.recordSize))
+    return Status::failure("data file " + fileName(path) + ": cannot be created");
   created.paths.push_back(path);
-  return true;
+  return Status::success();
 }
 
-bool openIndexFiles(Database& db, CreatedFiles& created) {
+Status openIndexFiles(Database& db, CreatedFiles& created) {
   computeKeyLengths(db);
   for (int i = 1; i <= db.indexCount(); ++i) {
     const int keyLength = db.keyLengths[static_cast<size_t>(i - 1)];
@@ -91,40 +88,45 @@ bool openIndexFiles(Database& db, CreatedFiles& created) {
       FileHeader header;
       const int pageSize = pageRecordSize(keyLength);
       if (!peekHeader(path, header) || header.recordSize != pageSize || !soundHeader(header, pageSize))
-        return fail(db, "index file " + fileName(path) + ": damaged header or made for another key length");
-      if (!file->openIndexFile(path, keyLength)) return fail(db, "index file " + fileName(path) + ": cannot be opened");
+        return Status::failure("index file " + fileName(path) +
+                               ": damaged header or made for another key length");
+      if (!file->openIndexFile(path, keyLength))
+        return Status::failure("index file " + fileName(path) + ": cannot be opened");
     } else {
-      if (!file->createIndexFile(path, keyLength)) return fail(db, "index file " + fileName(path) + ": cannot be created");
+      if (!file->createIndexFile(path, keyLength))
+        return Status::failure("index file " + fileName(path) + ": cannot be created");
       created.paths.push_back(path);
     }
     db.indexFiles[static_cast<size_t>(i - 1)] = std::move(file);
   }
-  return true;
+  return Status::success();
 }
 
-bool openExtended(Database& db, CreatedFiles& created) {
-  if (!db.hasExtendedField()) return true;
+Status openExtended(Database& db, CreatedFiles& created) {
+  if (!db.hasExtendedField()) return Status::success();
   const bool existed = exists(db, db.name, ".ext");
   const bool ok = openExtendedFile(db);
   if (!existed && db.extendedFile.isOpen()) created.paths.push_back(db.filePath(db.name, ".ext"));
-  return ok || fail(db, "extended file " + db.name + ".ext: cannot be opened, created or read");
+  if (ok) return Status::success();
+  return Status::failure("extended file " + db.name + ".ext: cannot be opened, created or read");
 }
 
-bool openFiles(Database& db, CreatedFiles& created) {
+Status openFiles(Database& db, CreatedFiles& created) {
   if (!readDesign(db)) {
     const bool missing = findExistingFile(db.directory, db.name + ".dsn").empty();
-    return fail(db, "design file " + db.name + ".dsn: " + (missing ? "not found" : "damaged or unreadable"));
+    return Status::failure("design file " + db.name +
+                           ".dsn: " + (missing ? "not found" : "damaged or unreadable"));
   }
   db.recordSize = 4;
   for (const FieldDef& field : db.fields) db.recordSize += field.width;
   buildDisplayTables(db);
-  if (!openDataFile(db, created) || !openIndexFiles(db, created) || !openExtended(db, created))
-    return false;
+  for (auto step : {openDataFile, openIndexFiles, openExtended})
+    if (Status status = step(db, created); !status.ok()) return status;
   setIndex(db, 1);
   db.topRecord = db.currentRecord = db.firstRecord;
   db.topKey = db.currentKey = db.firstKey;
   db.currentRow = 1;
-  return true;
+  return Status::success();
 }
 
 // The record after (forward) or before the one with `key` in index n; 0 when there is none.
@@ -176,24 +178,26 @@ void findEnds(Database& db) {
 
 }  // namespace
 
-bool openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle) {
-  ws.openProblem = "20 Databases are open already";
+Status openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle,
+                    OpenFailure onFailure) {
+  Status status = Status::failure("20 Databases are open already");
   int slot = 0;
   for (int s = 1; s <= Workspace::kMaxOpen && slot == 0; ++s)
     if (!ws.database(s)) slot = s;
   if (slot != 0) {
     ws.slot(slot) = constructDatabase(ws, directory, name, slot, dateStyle);
     CreatedFiles created;
-    if (openFiles(*ws.slot(slot), created)) {
-      ws.openProblem.clear();
+    status = openFiles(*ws.slot(slot), created);
+    if (status.ok()) {
       ws.activeDatabase = slot;
-      return true;
+      return status;
     }
     destroyDatabase(ws.slot(slot));
     created.removeAll();
   }
-  ws.prompter().message(kUnableToOpenDatabase, kErrorCaption, PromptIcon::Information);
-  return false;
+  if (onFailure == OpenFailure::Tell)
+    ws.prompter().message(kUnableToOpenDatabase, kErrorCaption, PromptIcon::Information);
+  return status;
 }
 
 void closeDatabase(Workspace& ws, int slot) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/database/Database.h"
+#include "core/host/Status.h"
 
 namespace qb {
 
@@ -14,14 +15,21 @@ class Workspace;
 
 inline constexpr const char* kUnableToOpenDatabase = "Unable to open this Database.";
 
+// Whether a failed openDatabase shows "Unable to open this Database." through the Prompter (the
+// program) or leaves the reason to its caller alone (qbsutil prints it on one line).
+enum class OpenFailure { Tell, Quiet };
+
 // Opens the Database `name` in `directory` in the lowest free slot 1..20 with the date style
 // (1 US, 0 International): reads the design, then opens the data file, every index file and,
 // when the design has an Extended field, the extended file, creating each one that is missing.
 // On success the Database is browsing index 1 at its first record and is the active one. On
 // failure (no free slot, no readable design, a file that exists but cannot be opened or is
 // damaged, or one that cannot be created) the files this open created are removed, the slot
-// stays empty, "Unable to open this Database." is shown and the result is false.
-bool openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle);
+// stays empty, "Unable to open this Database." is shown unless `onFailure` is Quiet, and the
+// result names what failed (for example "index file bycity.ndx: damaged header or made for
+// another key length").
+Status openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle,
+                    OpenFailure onFailure = OpenFailure::Tell);
 // Closes the Database in `slot` (headers and index pages written) and empties the slot; the
 // highest occupied slot, or 0, becomes the active one.
 void closeDatabase(Workspace& ws, int slot);

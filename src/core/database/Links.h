@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/database/DesignRecords.h"
+#include "core/host/Status.h"
+
 namespace qb {
 
 class Workspace;
@@ -77,6 +80,23 @@ std::vector<ConditionLink> conditionLinksFrom(Workspace& ws, int a);
 // search stops at the first choice that passes.
 bool matchAcrossLinks(Workspace& ws, int a, int32_t record, const std::vector<ConditionLink>& conditionLinks,
                       bool spanLinks, const std::function<bool()>& evaluateConditions);
+
+// Whether a master field can look up a slave field: the same type and, except for Dates (whose
+// stored form does not depend on the format), the same format and width.
+bool canLinkFields(const FieldDef& master, const FieldDef& slave);
+
+// Makes the link of a Database `masterName` of `masterFields` in `directory` (being designed, not
+// open) to the Database `slaveName` of the same folder through its index `slaveIndex` (a name or
+// a number 1..10), looking up the master field named `masterField` in that index's first key
+// field. `existing` are the links made before it; the new one takes the slot the slave gets when
+// it is opened after the master (opening re-establishes it by name). Reads the slave's design
+// only, through `ws`, and changes nothing. Fails, with the reason, when a link to the slave exists
+// already ("Such a Link already exists."), there is no such Database, index or field, or the
+// fields cannot be linked.
+Status makeLink(Workspace& ws, const std::string& directory, const std::string& masterName,
+                const std::vector<FieldDef>& masterFields, const std::vector<LinkDef>& existing,
+                const std::string& slaveName, const std::string& slaveIndex, const std::string& masterField,
+                LinkDef& link);
 
 // Database `a` and every open Database reachable from it through kind-2 links.
 DatabaseSet reachableDatabases(Workspace& ws, int a);

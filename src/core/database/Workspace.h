@@ -19,7 +19,7 @@ namespace qb {
 // Prompter through which the engine speaks. The program owns one; a test makes a fresh one.
 class Workspace {
  public:
-  static constexpr int kSlots = 21;           // slot 0 for a design in progress, 1..20 open
+  static constexpr int kSlots = 21;  // slot 0 for a design in progress, 1..20 open
   static constexpr int kMaxOpen = 20;
   static constexpr int kPageSlots = 12;
   static constexpr int kRecordBufferSize = 9127;
@@ -39,10 +39,6 @@ class Workspace {
 
   // The number of the Database the user works in (0: none).
   int activeDatabase = 0;
-
-  // What made the last failed openDatabase fail, for a front end that can say more than the
-  // message (for example "index file bycity.ndx: made for another key length"). Plain ASCII.
-  std::string openProblem;
 
   // Where link following stands (Links.h).
   LinkState linkState;

@@ -97,6 +97,30 @@ int formatDecimals(std::string_view formatText) {
   return static_cast<int>(valuetext::fieldNumber(digits));
 }
 
+WidthRange validWidths(char type, char formatLetter, int decimals) {
+  switch (type) {
+    case valuetype::kNumeric: {
+      const bool monetary = formatLetter == '$' || formatLetter == valuetype::kPoundSign;
+      const int d = decimals;
+      const int minimum = monetary ? (d == 0 ? 2 : d + 3) : (d == 0 ? 1 : d + 2);
+      if (formatLetter == 'G') return {1, 19};
+      if (formatLetter == 'F') return {minimum, d == 0 ? 19 : 20};
+      if (formatLetter == 'C') return {minimum, 25 - (d - 1) / 3};
+      return {minimum, 26 - (d - 1) / 3};
+    }
+    case valuetype::kDate:
+      return {10, 10};
+    case valuetype::kExtended:
+      return {4, 4};
+    case valuetype::kTime:
+      if (formatLetter == 'A' || formatLetter == 'E') return {7, 11};
+      if (formatLetter == 'F') return {10, 14};
+      return {4, 8};
+    default:
+      return {1, 76};
+  }
+}
+
 std::string defaultPicture(char type) {
   switch (type) {
     case valuetype::kDate:

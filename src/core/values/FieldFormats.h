@@ -44,6 +44,19 @@ int formatIndex(char type, std::string_view formatText);
 // The decimal count written in characters 5-6 of a format text; 0 when absent or not a number.
 int formatDecimals(std::string_view formatText);
 
+// The widths a field may have, from `minimum` to `maximum`.
+struct WidthRange {
+  int minimum = 0;
+  int maximum = 0;
+};
+
+// The valid widths of a field of `type` with the format of letter `formatLetter` (the first
+// character of its format text) and `decimals`, as every design of a field checks them:
+// Character 1-76; Numeric General 1-19, Fixed from d + 2 (1 without decimals) to 20 (19 without),
+// Commas from d + 2 to 25 - (d - 1) / 3, Monetary from d + 3 (2 without decimals) to
+// 26 - (d - 1) / 3; Date 10; Time A and E 7-11, F 10-14, B, C and D 4-8; Extended 4.
+WidthRange validWidths(char type, char formatLetter, int decimals);
+
 // The picture and width the formula engine uses for a value of a type when it has no field of
 // its own to follow: C and E empty and 76 / 0; D "mm-dd-yyyy" and 10; N nineteen "#", ".",
 // eighteen "#" and 39; T "#####:hh:mm:ss" and 14.

@@ -103,6 +103,32 @@ long double textToNumber(std::string_view text) {
   return value;
 }
 
+bool isNumberText(std::string_view text) {
+  std::string_view rest = valuetext::trimmed(text);
+  bool currency = false, sign = false;
+  while (!rest.empty()) {
+    const char c = rest.front();
+    if ((c == '$' || c == '\x9c') && !currency)
+      currency = true;
+    else if ((c == '-' || c == '+') && !sign)
+      sign = true;
+    else
+      break;
+    rest.remove_prefix(1);
+  }
+  bool digits = false, point = false;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (valuetext::isDigit(c))
+      digits = true;
+    else if (c == '.' && !point)
+      point = true;
+    else if (c != ',' || point || !digits)  // separators stand between digits of the whole part
+      return false;
+  }
+  return digits;
+}
+
 std::string formatInteger(long long n, int width) {
   width = std::clamp(width, 0, kLongestText);
   const std::string digits = std::to_string(n);

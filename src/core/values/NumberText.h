@@ -24,6 +24,12 @@ std::string formatNumber(long double x, int width, int decimals);
 // and "1e5" reads as 15.
 long double textToNumber(std::string_view text);
 
+// True when `text` is written as a number, as a strict reader (qbsutil add) takes it: blanks
+// around it, then at most one currency sign ("$" or the pound sign) and one "+" or "-" in either
+// order, then digits with "," thousands separators before at most one ".", and at least one digit.
+// "$1,234.50", "-12", "+.5" and "\x9c-3" are numbers; "abc", "1e5", "1.2.3", "12-" and "" are not.
+bool isNumberText(std::string_view text);
+
 // `n` right-aligned in `width` characters; `width` "*" characters when it does not fit.
 std::string formatInteger(long long n, int width);
 

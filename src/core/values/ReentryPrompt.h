@@ -11,6 +11,11 @@ namespace qb {
 
 inline constexpr std::string_view kInvalidDateCaption = "Invalid Date Entry";
 inline constexpr std::string_view kInvalidTimeCaption = "Invalid Time Entry";
+inline constexpr std::string_view kNumberTooLargeCaption = "Number too large for this field";
+inline constexpr std::string_view kNumberReentryPrompt = "New Number:";
+
+// The caption of the re-entry prompt for a refused entry of a field of `type` (N, D or T).
+std::string_view reentryCaption(char type);
 
 // "New Date:  (in format mm-dd-yyyy)", or "... dd.mm.yyyy)" when `usDates` is false.
 std::string dateReentryPrompt(bool usDates);
@@ -20,7 +25,7 @@ std::string dateReentryPrompt(bool usDates);
 // F "ddddd:hh:mm:ss)" (the whole hint when it is shorter; format A's for another letter).
 std::string timeReentryPrompt(char formatLetter, int width);
 
-// Normalises `entry` as normaliseEntry does; while a Date or Time entry is refused, asks for it
+// Normalises `entry` as normaliseEntry does; while a Numeric, Date or Time entry is refused, asks for it
 // again through `prompter` (the input pre-set to the refused entry, at most `width` characters).
 // Returns false when the person cancels; `entry` then holds the last refused text.
 // `databaseUsDates` is the Database's copy of the date setting (how dates are read),

@@ -87,17 +87,25 @@ bool normaliseTime(std::string& entry, std::string_view picture, int width) {
 
 bool normaliseEntry(std::string& entry, char type, std::string_view formatText, std::string_view picture,
                     int width, bool usDates) {
-  if (valuetext::trimmed(entry).empty()) return true;
+  if (valuetext::trimmed(entry).empty()) {
+    // Tabs, line ends and zero bytes are no value a field can hold: the entry is empty.
+    std::fill(entry.begin(), entry.end(), ' ');
+    return true;
+  }
   switch (type) {
     case valuetype::kCharacter:
       if (!formatText.empty() && formatText.front() == 'C')
         for (char& c : entry)
           if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       return true;
-    case valuetype::kNumeric:
-      entry =
+    case valuetype::kNumeric: {
+      // A number the field cannot show would be stored as its overflow asterisks and lost.
+      std::string shown =
           formatValue(parseValue(entry, valuetype::kNumeric, picture), valuetype::kNumeric, picture, width);
+      if (shown.find('*') != std::string::npos) return false;
+      entry = std::move(shown);
       return true;
+    }
     case valuetype::kDate:
       return normaliseDate(entry, usDates);
     case valuetype::kTime:

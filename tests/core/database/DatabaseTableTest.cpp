@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
+#include "DatabaseFixture.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
+#include "core/database/IndexKey.h"
 #include "core/database/Reindex.h"
 #include "core/storage/IndexCheck.h"
-#include "core/database/IndexKey.h"
-#include "DatabaseFixture.h"
 
 namespace qb::test {
 namespace {
@@ -19,9 +19,9 @@ class DatabaseTableTest : public ::testing::Test {
   DatabaseFixture fx;
 
   void SetUp() override {
-    ASSERT_TRUE(fx.makeDesign("Cards", {makeField("Name", 'C', "Genera", 10),
-                                        makeField("City", 'C', "Genera", 8),
-                                        makeField("Notes", 'E', "Extend", 4)},
+    ASSERT_TRUE(fx.makeDesign("Cards",
+                              {makeField("Name", 'C', "Genera", 10), makeField("City", 'C', "Genera", 8),
+                               makeField("Notes", 'E', "Extend", 4)},
                               {makeIndex("Byname", {{1, 'A'}}), makeIndex("Bycity", {{2, 'D'}, {1, 'A'}})}));
   }
 
@@ -163,7 +163,8 @@ TEST_F(DatabaseTableTest, DeletingTheLastRecordOfTheOrderMovesToThePreviousOne) 
 TEST_F(DatabaseTableTest, AFilterNarrowsTheOrderAndOneNoRecordPassesIsSwitchedOff) {
   Database* db = fx.open("Cards");
   ASSERT_NE(db, nullptr);
-  for (const char* name : {"A", "B", "C", "D", "E"}) fx.add(*db, {name, std::string(name) == "B" || std::string(name) == "D" ? "Paris" : "Rome"});
+  for (const char* name : {"A", "B", "C", "D", "E"})
+    fx.add(*db, {name, std::string(name) == "B" || std::string(name) == "D" ? "Paris" : "Rome"});
   std::string wanted = "Paris";
   // Stands in for the condition search: walks the current index from `start`.
   fx.ws.filterSearch = [&wanted](Database& d, int32_t start, bool forward, std::string& key) -> int32_t {
@@ -254,6 +255,20 @@ TEST_F(DatabaseTableTest, FailedOpensLeaveNoTrace) {
   EXPECT_EQ(fx.prompter.messages.size(), 4u);
 }
 
+TEST_F(DatabaseTableTest, AFailedOpenNamesItsReasonAndCanStayQuiet) {
+  writeAllBytes(fx.dir.path() / "cards.dta", {1, 2, 3});
+  const Status status = openDatabase(fx.ws, fx.folder(), "Cards", 1, OpenFailure::Quiet);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.reason(), "data file cards.dta: damaged header or shorter than its header");
+  EXPECT_TRUE(fx.prompter.messages.empty());
+  EXPECT_EQ(openDatabase(fx.ws, fx.folder(), "Nothing", 1).reason(), "design file Nothing.dsn: not found");
+  EXPECT_EQ(fx.prompter.messages, std::vector<std::string>{"Error: Unable to open this Database."});
+  fs::remove(fx.dir.path() / "cards.dta");
+  const Status opened = openDatabase(fx.ws, fx.folder(), "Cards", 1);
+  EXPECT_TRUE(opened.ok());
+  EXPECT_TRUE(opened.reason().empty());
+}
+
 TEST_F(DatabaseTableTest, TheTwentyFirstDatabaseIsRefusedAndClosingActivatesTheHighestSlot) {
   for (int i = 1; i <= 20; ++i) ASSERT_NE(fx.open("Cards"), nullptr) << i;
   EXPECT_EQ(fx.ws.activeDatabase, 20);
@@ -341,8 +356,9 @@ TEST_F(DatabaseTableTest, ReindexRebuildsEveryIndexAndAsksBeforeCancelling) {
   fx.prompter.answer = false;  // No: carry on
   EXPECT_EQ(reindex(*db, 1, 2, host), JobResult::Completed);
   EXPECT_EQ(host.total, 2 * 3);
-  EXPECT_EQ(fx.prompter.questions,
-            std::vector<std::string>{"If processing is cancelled, Indexes will not be accurate. Cancel anyway?"});
+  EXPECT_EQ(
+      fx.prompter.questions,
+      std::vector<std::string>{"If processing is cancelled, Indexes will not be accurate. Cancel anyway?"});
   setIndex(*db, 1);
   EXPECT_EQ(DatabaseFixture::order(*db), (std::vector<int32_t>{3, 1}));
 

@@ -2,9 +2,9 @@
 
 #include "core/database/DatabaseFixture.h"
 #include "core/database/Links.h"
-#include "core/platform/FileNames.h"
 #include "core/formulas/Formula.h"
 #include "core/formulas/FormulaEvaluator.h"
+#include "core/platform/FileNames.h"
 
 namespace qb::test {
 namespace {
@@ -26,8 +26,9 @@ class LinksTest : public ::testing::Test {
   DatabaseFixture fx;
   std::vector<std::string> openedByCallback;
 
-  void writeDesign(const std::string& name, const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes,
-                   const std::vector<LinkDef>& links, const std::vector<FormFormula>& formulas = {}) {
+  void writeDesign(const std::string& name, const std::vector<FieldDef>& fields,
+                   const std::vector<IndexDef>& indexes, const std::vector<LinkDef>& links,
+                   const std::vector<FormFormula>& formulas = {}) {
     auto db = constructDatabase(fx.ws, fx.folder(), name, 0, 1);
     db->fields = fields;
     db->indexes = indexes;
@@ -64,7 +65,7 @@ class LinksTest : public ::testing::Test {
     if (!owners) return nullptr;
     resolveLinks(fx.ws, owners->databaseNumber, [&](const std::string& dir, const std::string& name) {
       openedByCallback.push_back(name);
-      return openDatabase(fx.ws, dir, name, 1);
+      return openDatabase(fx.ws, dir, name, 1).ok();
     });
     return owners;
   }
@@ -82,7 +83,9 @@ class LinksTest : public ::testing::Test {
     fx.ws.activeDatabase = owners.databaseNumber;
     followLinks(fx.ws, owners.databaseNumber, false);
   }
-  static std::string value(Database& db, int field) { return db.currentValues[static_cast<size_t>(field - 1)]; }
+  static std::string value(Database& db, int field) {
+    return db.currentValues[static_cast<size_t>(field - 1)];
+  }
 };
 
 TEST_F(LinksTest, OpeningResolvesLinksByName) {
@@ -174,7 +177,9 @@ TEST_F(LinksTest, ALinkToAMissingDatabaseIsClearedAndDroppedFromTheNextWrite) {
   EXPECT_EQ(bytes[at], 1);
   EXPECT_EQ(bytes[at + 1], LinkDef::kLinkedIsSlave);
   EXPECT_EQ(bytes[at + 1 + 5], 4);
-  EXPECT_EQ(std::string(bytes.begin() + static_cast<long>(at) + 7, bytes.begin() + static_cast<long>(at) + 11), "Pets");
+  EXPECT_EQ(
+      std::string(bytes.begin() + static_cast<long>(at) + 7, bytes.begin() + static_cast<long>(at) + 11),
+      "Pets");
 }
 
 TEST_F(LinksTest, FormulasNamingLinkedFieldsAreEncodedOnceTheLinksResolve) {
@@ -228,7 +233,42 @@ TEST_F(LinksTest, MatchingAcrossLinksTriesEverySlaveRecord) {
   EXPECT_EQ(tried.size(), 1u);
   // Conditions that do not span links see the record alone.
   tried.clear();
-  EXPECT_TRUE(matchAcrossLinks(fx.ws, o, smith, chain, false, [&] { return value(*owners, 1) == "Smith     "; }));
+  EXPECT_TRUE(
+      matchAcrossLinks(fx.ws, o, smith, chain, false, [&] { return value(*owners, 1) == "Smith     "; }));
+}
+
+TEST_F(LinksTest, MakingALinkChecksTheSlaveItsIndexAndTheFields) {
+  makePets();
+  const std::vector<FieldDef> master = {makeField("Name", 'C', "Genera", 10),
+                                        makeField("Short", 'C', "Genera", 8),
+                                        makeField("Born", 'D', "A - Mo", 10)};
+  LinkDef link;
+  ASSERT_TRUE(makeLink(fx.ws, fx.folder(), "Owners", master, {}, "pets", "byowner", "name", link).ok());
+  EXPECT_EQ(link.kind, LinkDef::kLinkedIsSlave);
+  EXPECT_EQ(link.database, 2);
+  EXPECT_EQ(link.slaveIndex, 1);
+  EXPECT_EQ(link.slaveField, 1);
+  EXPECT_EQ(link.masterField, 1);
+  EXPECT_EQ(link.name, "pets");  // as given; links are found again ignoring case
+  EXPECT_TRUE(makeLink(fx.ws, fx.folder(), "Owners", master, {}, "Pets", "1", "Name", link).ok());
+
+  struct Refusal {
+    std::string slave, index, field, reason;
+  };
+  for (const Refusal& r : std::vector<Refusal>{
+           {"Nosuch", "1", "Name", "no Database Nosuch in " + fx.folder()},
+           {"Owners", "1", "Name", "no Database Owners in " + fx.folder()},  // the master itself
+           {"Pets", "Bypet", "Name", "Pets has no index Bypet"},
+           {"Pets", "1", "Nosuch", "no field named Nosuch"},
+           {"Pets", "1", "Short", "field Short cannot be linked to the first key field of Pets~1"},
+           {"Pets", "1", "Born", "field Born cannot be linked to the first key field of Pets~1"}}) {
+    const Status made = makeLink(fx.ws, fx.folder(), "Owners", master, {}, r.slave, r.index, r.field, link);
+    EXPECT_FALSE(made.ok()) << r.reason;
+    EXPECT_EQ(made.reason(), r.reason);
+  }
+  EXPECT_EQ(makeLink(fx.ws, fx.folder(), "Owners", master, {link}, "PETS", "1", "Name", link).reason(),
+            "Such a Link already exists.");
+  EXPECT_TRUE(canLinkFields(makeField("A", 'D', "A - Mo", 10), makeField("B", 'D', "C - Da", 10)));
 }
 
 }  // namespace

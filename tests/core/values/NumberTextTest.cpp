@@ -98,6 +98,17 @@ TEST(TextToNumber, ReadsTheDecimalPointWhateverTheLocale) {
   EXPECT_EQ(formatNumber(0.5L, 4, 2), "0.50");
 }
 
+TEST(IsNumberText, SignDigitsOnePointSeparatorsAndACurrencySign) {
+  for (const char* yes : {"12", " -12 ", "+.5", "1,234.50", "$1,234.5", "-$34.50", "$-34.50",
+                          "\x9c"
+                          "3",
+                          "0.", "7\t"})
+    EXPECT_TRUE(isNumberText(yes)) << yes;
+  for (const char* no :
+       {"", " ", "abc", "1e5", "1.2.3", "12-", "--1", "$$1", ",12", "1.2,3", "-", "$", "1 2", "12abc"})
+    EXPECT_FALSE(isNumberText(no)) << no;
+}
+
 TEST(FormatInteger, RightAlignsOrFillsWithAsterisks) {
   EXPECT_EQ(formatInteger(5, 3), "  5");
   EXPECT_EQ(formatInteger(-12, 3), "-12");

@@ -83,5 +83,18 @@ TEST(ReentryPrompt, TimeFieldAndAcceptedEntriesAskNothing) {
   expectOnlyPlainInputs(prompter);
 }
 
+TEST(ReentryPrompt, NumberTooLargeIsOfferedAgain) {
+  ScriptedPrompter prompter;
+  prompter.answers = {std::string("99999")};
+  std::string entry = "9999999.99";
+  EXPECT_TRUE(normaliseWithReentry(prompter, entry, 'N', "Com. 2", "###,###.##", 10, true, true));
+  EXPECT_EQ(entry, " 99,999.00");
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].caption, "Number too large for this field");
+  EXPECT_EQ(prompter.asked[0].text, "9999999.99");
+  EXPECT_EQ(prompter.asked[0].limit, 10);
+  expectOnlyPlainInputs(prompter);
+}
+
 }  // namespace
 }  // namespace qb

@@ -45,12 +45,39 @@ TEST(NormaliseEntry, NumericIsRenderedInThePicture) {
       {'N', "Com. 2", 10, true, "$1,234.5", true, "  1,234.50"},
       {'N', "Fix. 2", 10, true, "abc", true, "      0.00"},  // no digit: zero
       {'N', "$Mo. 2", 10, true, "-34.5", true, "$   -34.50"},
-      {'N', "$Mo. 2", 10, true, "12345678", true, "$** ***.**"},
+      {'N', "$Mo. 2", 10, true, "12345678", false, "12345678"},  // too large: refused, not asterisks
       {'N', "Genera", 8, true, "12.50", true, "    12.5"},
       {'N', "Genera", 8, true, "abc", true, "       0"},
       {'N', "Fix. 0", 4, true, "1e5", true, "  15"},
       {'N', "Fix. 2", 10, true, "  ", true, "  "},  // blank stays blank
   });
+}
+
+TEST(NormaliseEntry, NumberTooLargeForTheFieldIsRefused) {
+  checkEntries({
+      {'N', "Com. 2", 10, true, "999999.99", true, "999,999.99"},
+      {'N', "Com. 2", 10, true, "9999999.99", false, "9999999.99"},
+      {'N', "Com. 2", 10, true, "-99999.99", true, "-99,999.99"},
+      {'N', "Com. 2", 10, true, "-999999.99", false, "-999999.99"},
+      {'N', "Fix. 0", 3, true, "999.4", true, "999"},
+      {'N', "Fix. 0", 3, true, "999.5", false, "999.5"},  // rounds up to 1000
+      {'N', "Genera", 4, true, "12345", false, "12345"},
+      {'N', "Genera", 4, true, "1.23456", true, "1.23"},  // decimals may be cut, digits before the point not
+  });
+}
+
+TEST(NormaliseEntry, OnlyBlanksTabsLineEndsAndZerosIsEmpty) {
+  for (char type : {'C', 'N', 'D', 'T', 'E'})
+    for (const std::string typed : {std::string("\t"), std::string("\r\n"), std::string(" \0\t", 3)}) {
+      std::string entry = typed;
+      const std::string format = type == 'N'   ? "Fix. 2"
+                                 : type == 'D' ? "A - Mo"
+                                 : type == 'T' ? "A - Hr"
+                                               : "Genera";
+      const int width = type == 'E' ? 4 : 10;
+      EXPECT_TRUE(normaliseEntry(entry, type, format, buildPicture(format, type, width), width, true));
+      EXPECT_EQ(entry, std::string(typed.size(), ' ')) << type;
+    }
 }
 
 TEST(NormaliseEntry, DatesUsAndInternational) {

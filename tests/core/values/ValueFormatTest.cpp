@@ -141,5 +141,32 @@ TEST(FieldFormats, DefaultsPerType) {
   EXPECT_EQ(formatValue(-1.5L, 'N', defaultPicture('N'), 39), std::string(17, ' ') + "-1.500000000000000000");
 }
 
+TEST(ValidWidths, EachTypeAndFormat) {
+  struct Case {
+    char type, letter;
+    int decimals, minimum, maximum;
+  };
+  for (const Case& c : std::vector<Case>{{'C', 'G', 0, 1, 76},
+                                         {'N', 'G', 0, 1, 19},
+                                         {'N', 'F', 0, 1, 19},
+                                         {'N', 'F', 2, 4, 20},
+                                         {'N', 'C', 2, 4, 25},
+                                         {'N', 'C', 18, 20, 20},
+                                         {'N', '$', 0, 2, 26},
+                                         {'N', '$', 2, 5, 26},
+                                         {'N', '\x9c', 4, 7, 25},
+                                         {'D', 'A', 0, 10, 10},
+                                         {'T', 'A', 0, 7, 11},
+                                         {'T', 'E', 0, 7, 11},
+                                         {'T', 'F', 0, 10, 14},
+                                         {'T', 'B', 0, 4, 8},
+                                         {'T', 'D', 0, 4, 8},
+                                         {'E', 'E', 0, 4, 4}}) {
+    const WidthRange range = validWidths(c.type, c.letter, c.decimals);
+    EXPECT_EQ(range.minimum, c.minimum) << c.type << c.letter << c.decimals;
+    EXPECT_EQ(range.maximum, c.maximum) << c.type << c.letter << c.decimals;
+  }
+}
+
 }  // namespace
 }  // namespace qb

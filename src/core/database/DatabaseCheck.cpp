@@ -1,0 +1,113 @@
+#include "core/database/DatabaseCheck.h"
+
+#include <map>
+#include <set>
+
+#include "core/database/Database.h"
+#include "core/database/DatabaseTable.h"
+#include "core/database/IndexKey.h"
+#include "core/database/Workspace.h"
+#include "core/platform/Bytes.h"
+#include "core/platform/FileNames.h"
+#include "core/storage/DataFileCheck.h"
+#include "core/storage/ExtendedFile.h"
+#include "core/storage/IndexCheck.h"
+
+namespace qb {
+namespace {
+
+struct IndexExpectation {
+  std::string name;
+  std::string path;
+  int keyLength = 0;
+  std::map<std::string, int32_t> keys;  // the key each record in use must have
+};
+
+void checkExtendedBlocks(Database& db, const std::set<int32_t>& live, std::vector<std::string>& problems) {
+  if (!db.hasExtendedField()) return;
+  const int32_t blocks = db.extendedFile.blockCount();
+  std::set<int32_t> free;
+  std::vector<unsigned char> block(ExtendedFile::kBlockSize);
+  for (int32_t b = db.extendedHead; b >= 1 && b < blocks && free.insert(b).second;) {
+    if (!db.extendedFile.readBlock(b, block.data())) break;
+    b = getI32LE(block.data());
+  }
+  std::map<int32_t, int32_t> owner;
+  for (int32_t r : live) {
+    loadRecord(db, r);
+    for (int f = 1; f <= db.fieldCount(); ++f) {
+      if (db.field(f).type != 'E') continue;
+      const int32_t b = extendedBlockOf(db.currentValues[static_cast<size_t>(f - 1)]);
+      if (b == 0) continue;
+      const std::string where =
+          "long-text file: record " + std::to_string(r) + " names block " + std::to_string(b);
+      if (b < 1 || b >= blocks)
+        problems.push_back(where + ", outside the file (" + std::to_string(blocks) + " blocks)");
+      else if (free.count(b))
+        problems.push_back(where + ", which is on the free chain");
+      else if (const auto [it, fresh] = owner.emplace(b, r); !fresh)
+        problems.push_back(where + ", which record " + std::to_string(it->second) + " names too");
+    }
+  }
+}
+
+void checkIndex(const IndexExpectation& x, const std::set<int32_t>& live, DatabaseCheckReport& report) {
+  const std::string where = "index " + x.name + ": ";
+  std::set<std::string> seen;
+  const IndexCheckReport result = checkIndexFile(x.path, x.keyLength, [&](int32_t r, std::string_view k) {
+    const std::string key(k);
+    seen.insert(key);
+    const auto it = x.keys.find(key);
+    if (it == x.keys.end())
+      report.problems.push_back(where + "holds a key for record " + std::to_string(r) +
+                                (live.count(r) ? " that its values do not give" : ", which is not in use"));
+    else if (it->second != r)
+      report.problems.push_back(where + "a key of record " + std::to_string(it->second) + " names record " +
+                                std::to_string(r));
+  });
+  for (const std::string& p : result.problems) report.problems.push_back(where + p);
+  for (const auto& [key, r] : x.keys)
+    if (!seen.count(key)) report.problems.push_back(where + "has no key for record " + std::to_string(r));
+  report.indexes.push_back({x.name, result.keys, result.pages, result.height});
+}
+
+}  // namespace
+
+std::vector<std::string> missingFileProblems(const Database& design) {
+  std::vector<std::string> problems;
+  auto missing = [&](const std::string& what, const std::string& stem, const std::string& extension) {
+    if (findExistingFile(design.directory, stem + extension).empty())
+      problems.push_back(what + asciiLower(stem + extension) + " was missing and was made anew, empty");
+  };
+  missing("data file: ", design.name, ".dta");
+  for (const IndexDef& index : design.indexes) missing("index " + index.name + ": ", index.name, ".ndx");
+  if (design.hasExtendedField()) missing("long-text file: ", design.name, ".ext");
+  return problems;
+}
+
+DatabaseCheckReport checkDatabase(Workspace& ws, int slot) {
+  DatabaseCheckReport report;
+  Database& db = *ws.database(slot);
+  DataFileCheckReport data = checkDataFile(db.dataFile, db.filePath(db.name, ".dta"));
+  report.problems = std::move(data.problems);
+  checkExtendedBlocks(db, data.live, report.problems);
+
+  std::vector<IndexExpectation> indexes;
+  for (int i = 1; i <= db.indexCount(); ++i) {
+    IndexExpectation x{
+        db.index(i).name, db.indexFile(i).path(), db.keyLengths[static_cast<size_t>(i - 1)], {}};
+    for (int32_t r : data.live) {
+      loadRecord(db, r);
+      x.keys[buildKey(db, db.currentValues, r, i).substr(0, static_cast<size_t>(x.keyLength))] = r;
+    }
+    indexes.push_back(std::move(x));
+  }
+  report.recordsInUse = static_cast<int32_t>(data.live.size());
+  report.freeRecords = db.dataFile.freeCount();
+  // The index files are checked as they stand on disk, with their pages and headers written.
+  closeDatabase(ws, slot);
+  for (const IndexExpectation& x : indexes) checkIndex(x, data.live, report);
+  return report;
+}
+
+}  // namespace qb

@@ -1,0 +1,40 @@
+#pragma once
+
+// The check of a whole Database: its data file, its long texts and every index against the
+// records in use. Problems are named in stored text (code page 437), one fault each.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+class Workspace;
+struct Database;
+
+// The files of a Database that are missing, judged from its design alone (`design` is read, not
+// opened). Opening makes each one anew, empty, which loses every record or text it held, so each
+// is a problem: "data file: cards.dta was missing and was made anew, empty", "index NAME: ...",
+// "long-text file: ...".
+std::vector<std::string> missingFileProblems(const Database& design);
+
+struct DatabaseCheckReport {
+  struct IndexSummary {
+    std::string name;
+    int64_t keys = 0;
+    int32_t pages = 0;
+    int height = 0;
+  };
+  std::vector<IndexSummary> indexes;  // in index order
+  int32_t recordsInUse = 0;
+  int32_t freeRecords = 0;
+  std::vector<std::string> problems;  // data file, long texts, then each index in order
+};
+
+// Checks the open Database in `slot` and closes it: the data file (checkDataFile); every long text
+// a record in use names is a block of the long-text file, named by no other record and not on its
+// free chain; every index file is sound (checkIndexFile, on the files as closing leaves them) and
+// holds exactly one key per record in use, the key the record's values give, and no other key.
+DatabaseCheckReport checkDatabase(Workspace& ws, int slot);
+
+}  // namespace qb
