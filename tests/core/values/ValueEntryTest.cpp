@@ -68,7 +68,7 @@ TEST(NormaliseEntry, NumberTooLargeForTheFieldIsRefused) {
 
 TEST(NormaliseEntry, OnlyBlanksTabsLineEndsAndZerosIsEmpty) {
   for (char type : {'C', 'N', 'D', 'T', 'E'})
-    for (const std::string typed : {std::string("\t"), std::string("\r\n"), std::string(" \0\t", 3)}) {
+    for (const std::string& typed : {std::string("\t"), std::string("\r\n"), std::string(" \0\t", 3)}) {
       std::string entry = typed;
       const std::string format = type == 'N'   ? "Fix. 2"
                                  : type == 'D' ? "A - Mo"

@@ -26,7 +26,7 @@ class FakeChild : public QWidget, public ui::FrameChild {
     return handled.count(id) > 0;
   }
   void navigationRequest(ui::NavigationStep step) override { keys.push_back(step); }
-  void describe(MenuState& menu, StatusState& status) const override {
+  void describe(MenuState& menu, StatusState& strip) const override {
     const MenuState frame = menu;
     menu = database;
     menu.accessLevel = frame.accessLevel;
@@ -35,10 +35,10 @@ class FakeChild : public QWidget, public ui::FrameChild {
     menu.openDatabaseCount = frame.openDatabaseCount;
     menu.windowMinimized = frame.windowMinimized;
     menu.databaseActive = true;
-    const ProgramMode mode = status.mode;
-    status = this->status;
-    status.mode = mode;
-    status.databaseActive = true;
+    const ProgramMode mode = strip.mode;
+    strip = status;
+    strip.mode = mode;
+    strip.databaseActive = true;
   }
   bool queryClose() override { return agreesToClose; }
   bool isDesignWindow() const override { return designWindow; }
