@@ -2,7 +2,7 @@
 
 #include "cli/Commands.h"
 #include "core/database/DatabaseTable.h"
-#include "core/storage/ExtendedFile.h"
+#include "core/database/LongText.h"
 #include "core/values/ValueEntry.h"
 
 namespace qb::cli {
@@ -30,7 +30,8 @@ bool storedEntry(Database& design, int f, const std::string& typed, bool raw, st
     error = "field " + name + ": longer than its width " + std::to_string(field.width);
     return false;
   }
-  const std::string& picture = design.pictures.empty() ? std::string() : design.pictures[static_cast<size_t>(f - 1)];
+  const std::string& picture =
+      design.pictures.empty() ? std::string() : design.pictures[static_cast<size_t>(f - 1)];
   if (!normaliseEntry(value, field.type, field.format, picture, field.width, design.dateFormatFlag != 0)) {
     error = "field " + name + ": " + (field.type == 'D' ? "Invalid Date Entry" : "Invalid Time Entry");
     return false;
@@ -74,11 +75,13 @@ int runAdd(const Args& args) {
     db.editValues[static_cast<size_t>(f - 1)] =
         db.field(f).type == 'E' ? extendedValueOf(0) : values[static_cast<size_t>(f - 1)];
   int32_t record = 0;
-  writeRecord(db, record, true);
-  for (int f = 1; f <= db.fieldCount(); ++f)
+  bool added = writeRecord(db, record, true).written;
+  for (int f = 1; f <= db.fieldCount() && added; ++f)
     if (db.field(f).type == 'E' && !values[static_cast<size_t>(f - 1)].empty())
-      storeExtendedText(db, f, record, values[static_cast<size_t>(f - 1)]);
-  session.close();
+      added = storeExtendedText(db, f, record, values[static_cast<size_t>(f - 1)]);
+  // A record whose long text did not reach the disk is taken out again rather than kept short.
+  if (!added && record != 0 && isLiveRecord(db, record)) deleteRecord(db, record);
+  if (const int code = session.finish("add", path, added); code != kSuccess) return code;
   std::cout << record << '\n';
   return kSuccess;
 }

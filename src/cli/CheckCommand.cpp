@@ -5,11 +5,12 @@
 
 #include "cli/Commands.h"
 #include "core/database/DatabaseTable.h"
+#include "core/database/IndexKey.h"
+#include "core/database/LongText.h"
 #include "core/platform/Bytes.h"
 #include "core/platform/FileNames.h"
 #include "core/storage/ExtendedFile.h"
 #include "core/storage/IndexCheck.h"
-#include "core/database/IndexKey.h"
 
 namespace qb::cli {
 namespace {
@@ -65,7 +66,8 @@ void checkDataFile(Database& db, const std::string& path, std::vector<std::strin
                        " free records, the chain holds " + std::to_string(chain.size()));
   for (int32_t r = 1; r < count; ++r)
     if (!live.count(r) && !chain.count(r))
-      problems.push_back("data file: record " + std::to_string(r) + " is neither in use nor on the free chain");
+      problems.push_back("data file: record " + std::to_string(r) +
+                         " is neither in use nor on the free chain");
 }
 
 // Every long text a record in use names must be a block of the long-text file, named by no
@@ -75,7 +77,7 @@ void checkExtendedBlocks(Database& db, const std::set<int32_t>& live, std::vecto
   const int32_t blocks = db.extendedFile.blockCount();
   std::set<int32_t> free;
   std::vector<unsigned char> block(ExtendedFile::kBlockSize);
-  for (int32_t b = db.extendedHead; b >= 1 && b < blocks && free.insert(b).second;) {
+  for (int32_t b = db.extendedFile.head(); b >= 1 && b < blocks && free.insert(b).second;) {
     if (!db.extendedFile.readBlock(b, block.data())) break;
     b = getI32LE(block.data());
   }
@@ -86,7 +88,8 @@ void checkExtendedBlocks(Database& db, const std::set<int32_t>& live, std::vecto
       if (db.field(f).type != 'E') continue;
       const int32_t b = extendedBlockOf(db.currentValues[static_cast<size_t>(f - 1)]);
       if (b == 0) continue;
-      const std::string where = "long-text file: record " + std::to_string(r) + " names block " + std::to_string(b);
+      const std::string where =
+          "long-text file: record " + std::to_string(r) + " names block " + std::to_string(b);
       if (b < 1 || b >= blocks)
         problems.push_back(where + ", outside the file (" + std::to_string(blocks) + " blocks)");
       else if (free.count(b))
@@ -115,7 +118,8 @@ int runCheck(const Args& args) {
       problems.push_back(what + asciiLower(stem + extension) + " was missing and was made anew, empty");
   };
   missing("data file: ", design->name, ".dta");
-  for (const IndexDef& index : design->indexes) missing("index " + toTerminal(index.name, session.raw) + ": ", index.name, ".ndx");
+  for (const IndexDef& index : design->indexes)
+    missing("index " + toTerminal(index.name, session.raw) + ": ", index.name, ".ndx");
   if (design->hasExtendedField()) missing("long-text file: ", design->name, ".ext");
   destroyDatabase(session.ws.slot(0));
 
@@ -128,7 +132,8 @@ int runCheck(const Args& args) {
 
   std::vector<IndexExpectation> indexes;
   for (int i = 1; i <= db.indexCount(); ++i) {
-    IndexExpectation x{db.index(i).name, db.indexFile(i).path(), db.keyLengths[static_cast<size_t>(i - 1)], {}};
+    IndexExpectation x{
+        db.index(i).name, db.indexFile(i).path(), db.keyLengths[static_cast<size_t>(i - 1)], {}};
     for (int32_t r : live) {
       loadRecord(db, r);
       x.keys[buildKey(db, db.currentValues, r, i).substr(0, static_cast<size_t>(x.keyLength))] = r;
@@ -150,12 +155,14 @@ int runCheck(const Args& args) {
         problems.push_back(where + "holds a key for record " + std::to_string(r) +
                            (live.count(r) ? " that its values do not give" : ", which is not in use"));
       else if (it->second != r)
-        problems.push_back(where + "a key of record " + std::to_string(it->second) + " names record " + std::to_string(r));
+        problems.push_back(where + "a key of record " + std::to_string(it->second) + " names record " +
+                           std::to_string(r));
     });
     for (const std::string& p : result.problems) problems.push_back(where + p);
     for (const auto& [key, r] : x.keys)
       if (!seen.count(key)) problems.push_back(where + "has no key for record " + std::to_string(r));
-    std::cout << where << result.keys << " keys, " << result.pages << " pages, height " << result.height << '\n';
+    std::cout << where << result.keys << " keys, " << result.pages << " pages, height " << result.height
+              << '\n';
   }
   std::cout << "data file: " << liveCount << " records in use, " << freeCount << " free\n";
   for (const std::string& p : problems) std::cout << "problem: " << p << '\n';

@@ -27,8 +27,8 @@ bool isValueArgument(const std::string& a) {
 
 }  // namespace
 
-bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts, Args& out,
-               std::string& error) {
+bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts,
+               Args& out, std::string& error) {
   bool optionsEnded = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
@@ -99,7 +99,8 @@ int report(int code, const std::string& message) {
 }
 
 void TerminalPrompter::message(const std::string& text, const std::string& caption, PromptIcon) {
-  const std::string line = (caption.empty() || caption == kErrorCaption ? "" : caption + ": ") + toTerminal(text, m_raw);
+  const std::string line =
+      (caption.empty() || caption == kErrorCaption ? "" : caption + ": ") + toTerminal(text, m_raw);
   if (m_held)
     m_messages.push_back(line);
   else
@@ -114,13 +115,16 @@ bool TerminalPrompter::ask(const std::string& text, const std::string& caption, 
 
 std::optional<std::string> TerminalPrompter::input(const std::string& caption, const std::string& prompt,
                                                    const std::string&, int, bool) {
-  std::cerr << "qbsutil: " << toTerminal(caption, m_raw) << ": " << toTerminal(prompt, m_raw) << " cancelled\n";
+  std::cerr << "qbsutil: " << toTerminal(caption, m_raw) << ": " << toTerminal(prompt, m_raw)
+            << " cancelled\n";
   return std::nullopt;
 }
 
 Session::Session(const Args& args)
-    : raw(args.has("raw")), dateStyle(args.has("international") ? 0 : 1),
-      prompter(args.has("yes"), args.has("raw")), ws(prompter) {}
+    : raw(args.has("raw")),
+      dateStyle(args.has("international") ? 0 : 1),
+      prompter(args.has("yes"), args.has("raw")),
+      ws(prompter) {}
 
 int Session::open(const DatabasePath& path) {
   prompter.hold(true);
@@ -149,37 +153,64 @@ void Session::close() {
   db = nullptr;
 }
 
+int Session::finish(const std::string& command, const DatabasePath& path, bool changed) {
+  bool written = changed;
+  if (db) {
+    written = syncDatabase(*db) && written;
+    written = closeDatabase(ws, db->databaseNumber) && written;
+  }
+  db = nullptr;
+  if (written) return kSuccess;
+  return report(kDamaged, command + ": " + path.shown + ": the change could not be written to the disk");
+}
+
 std::string typeName(char type) {
   switch (type) {
-    case 'C': return "Character";
-    case 'N': return "Numeric";
-    case 'D': return "Date";
-    case 'T': return "Time";
-    case 'E': return "Extended";
-    default: return std::string("?") + type;
+    case 'C':
+      return "Character";
+    case 'N':
+      return "Numeric";
+    case 'D':
+      return "Date";
+    case 'T':
+      return "Time";
+    case 'E':
+      return "Extended";
+    default:
+      return std::string("?") + type;
   }
 }
 
 std::string formatName(const FieldDef& field) {
-  static const char* kDate[] = {"A - Mo-Da-Year", "B - Mo-Year", "C - Da Mon Year", "D - Mon Year",
-                                "E - Month Da, Year", "F - Month, Year"};
-  static const char* kTime[] = {"A - Hr:Mn:Sc", "B - Hr:Mn", "C - Mn:Sc", "D - Da:Hr", "E - Da:Hr:Mn",
-                                "F - Da:Hr:Mn:Sc"};
+  static const char* kDate[] = {"A - Mo-Da-Year", "B - Mo-Year",        "C - Da Mon Year",
+                                "D - Mon Year",   "E - Month Da, Year", "F - Month, Year"};
+  static const char* kTime[] = {"A - Hr:Mn:Sc", "B - Hr:Mn",    "C - Mn:Sc",
+                                "D - Da:Hr",    "E - Da:Hr:Mn", "F - Da:Hr:Mn:Sc"};
   const char letter = field.formatLetter();
   switch (field.type) {
-    case 'C': return letter == 'C' ? "Capitalized" : "General";
+    case 'C':
+      return letter == 'C' ? "Capitalized" : "General";
     case 'N':
       switch (letter) {
-        case 'F': return "Fixed";
-        case 'C': return "Commas";
-        case '$': return "$ Monetary";
-        case '\x9c': return "\x9c Monetary";
-        default: return "General";
+        case 'F':
+          return "Fixed";
+        case 'C':
+          return "Commas";
+        case '$':
+          return "$ Monetary";
+        case '\x9c':
+          return "\x9c Monetary";
+        default:
+          return "General";
       }
-    case 'D': return letter >= 'A' && letter <= 'F' ? kDate[letter - 'A'] : field.format;
-    case 'T': return letter >= 'A' && letter <= 'F' ? kTime[letter - 'A'] : field.format;
-    case 'E': return "Extended";
-    default: return field.format;
+    case 'D':
+      return letter >= 'A' && letter <= 'F' ? kDate[letter - 'A'] : field.format;
+    case 'T':
+      return letter >= 'A' && letter <= 'F' ? kTime[letter - 'A'] : field.format;
+    case 'E':
+      return "Extended";
+    default:
+      return field.format;
   }
 }
 

@@ -34,8 +34,8 @@ struct Args {
 // The options every command takes.
 std::vector<OptionSpec> commonOptions();
 // Parses `arguments`; false with `error` set on an unknown option or a missing value.
-bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts, Args& out,
-               std::string& error);
+bool parseArgs(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& givenTexts,
+               Args& out, std::string& error);
 
 // A Database named by its path without extension ("dir/Cards") or its design file
 // ("dir/cards.dsn").
@@ -88,6 +88,10 @@ struct Session {
   // Reads only the design (no file is created or changed) into slot 0.
   int readDesignOnly(const DatabasePath& path, Database*& design);
   void close();
+  // Ends a command that changed the Database: everything is put on the disk and the Database
+  // closed. When `changed` is false or a write fails, says so on stderr and returns kDamaged;
+  // otherwise kSuccess.
+  int finish(const std::string& command, const DatabasePath& path, bool changed = true);
 };
 
 // The name a field's format is shown with ("General", "$ Monetary", "A - Mo-Da-Year", ...).

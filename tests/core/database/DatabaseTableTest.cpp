@@ -2,12 +2,13 @@
 
 #include <filesystem>
 
+#include "DatabaseFixture.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
+#include "core/database/IndexKey.h"
+#include "core/database/LongText.h"
 #include "core/database/Reindex.h"
 #include "core/storage/IndexCheck.h"
-#include "core/database/IndexKey.h"
-#include "DatabaseFixture.h"
 
 namespace qb::test {
 namespace {
@@ -19,9 +20,9 @@ class DatabaseTableTest : public ::testing::Test {
   DatabaseFixture fx;
 
   void SetUp() override {
-    ASSERT_TRUE(fx.makeDesign("Cards", {makeField("Name", 'C', "Genera", 10),
-                                        makeField("City", 'C', "Genera", 8),
-                                        makeField("Notes", 'E', "Extend", 4)},
+    ASSERT_TRUE(fx.makeDesign("Cards",
+                              {makeField("Name", 'C', "Genera", 10), makeField("City", 'C', "Genera", 8),
+                               makeField("Notes", 'E', "Extend", 4)},
                               {makeIndex("Byname", {{1, 'A'}}), makeIndex("Bycity", {{2, 'D'}, {1, 'A'}})}));
   }
 
@@ -163,7 +164,8 @@ TEST_F(DatabaseTableTest, DeletingTheLastRecordOfTheOrderMovesToThePreviousOne) 
 TEST_F(DatabaseTableTest, AFilterNarrowsTheOrderAndOneNoRecordPassesIsSwitchedOff) {
   Database* db = fx.open("Cards");
   ASSERT_NE(db, nullptr);
-  for (const char* name : {"A", "B", "C", "D", "E"}) fx.add(*db, {name, std::string(name) == "B" || std::string(name) == "D" ? "Paris" : "Rome"});
+  for (const char* name : {"A", "B", "C", "D", "E"})
+    fx.add(*db, {name, std::string(name) == "B" || std::string(name) == "D" ? "Paris" : "Rome"});
   std::string wanted = "Paris";
   // Stands in for the condition search: walks the current index from `start`.
   fx.ws.filterSearch = [&wanted](Database& d, int32_t start, bool forward, std::string& key) -> int32_t {
@@ -274,7 +276,7 @@ TEST_F(DatabaseTableTest, ExtendedBlocksAreStoredFreedAndReused) {
   db->editValues[2] = extendedValueOf(0);
   storeExtendedText(*db, 3, r, std::string(1259, 'x') + " \r\n");
   EXPECT_EQ(extendedBlockOf(db->editValues[2]), 1);
-  EXPECT_EQ(db->extendedHead, 2);
+  EXPECT_EQ(db->extendedFile.head(), 2);
   loadRecord(*db, r);
   EXPECT_EQ(extendedBlockOf(db->currentValues[2]), 1);
   EXPECT_EQ(displayValue(*db, db->currentValues, 3), std::string(17, 'x') + "...");
@@ -291,7 +293,7 @@ TEST_F(DatabaseTableTest, ExtendedBlocksAreStoredFreedAndReused) {
   // Blanks and line breaks only: stored as empty, the block freed and reused next.
   storeExtendedText(*db, 3, r, "  \r\n\t ");
   EXPECT_EQ(extendedBlockOf(db->editValues[2]), 0);
-  EXPECT_EQ(db->extendedHead, 1);
+  EXPECT_EQ(db->extendedFile.head(), 1);
   EXPECT_EQ(displayValue(*db, db->editValues, 3), std::string(20, ' '));
   storeExtendedText(*db, 3, r, "  short text");
   EXPECT_EQ(extendedBlockOf(db->editValues[2]), 1);
@@ -309,12 +311,12 @@ TEST_F(DatabaseTableTest, ExtendedBlocksAreStoredFreedAndReused) {
 
   // Deleting the record frees its block.
   ASSERT_TRUE(deleteRecord(*db, r));
-  EXPECT_EQ(db->extendedHead, 1);
+  EXPECT_EQ(db->extendedFile.head(), 1);
   closeDatabase(fx.ws, 1);
   db = fx.open("Cards");
   ASSERT_NE(db, nullptr);
-  EXPECT_EQ(db->extendedHead, 1);
-  EXPECT_EQ(db->extendedNext, 8);
+  EXPECT_EQ(db->extendedFile.head(), 1);
+  EXPECT_EQ(db->extendedFile.next(), 8);
 }
 
 // A job host that asks to cancel at one step.
@@ -341,8 +343,9 @@ TEST_F(DatabaseTableTest, ReindexRebuildsEveryIndexAndAsksBeforeCancelling) {
   fx.prompter.answer = false;  // No: carry on
   EXPECT_EQ(reindex(*db, 1, 2, host), JobResult::Completed);
   EXPECT_EQ(host.total, 2 * 3);
-  EXPECT_EQ(fx.prompter.questions,
-            std::vector<std::string>{"If processing is cancelled, Indexes will not be accurate. Cancel anyway?"});
+  EXPECT_EQ(
+      fx.prompter.questions,
+      std::vector<std::string>{"If processing is cancelled, Indexes will not be accurate. Cancel anyway?"});
   setIndex(*db, 1);
   EXPECT_EQ(DatabaseFixture::order(*db), (std::vector<int32_t>{3, 1}));
 
