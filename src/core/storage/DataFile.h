@@ -48,6 +48,8 @@ class DataFile {
   // Writes the header record and closes the file; false when the header could not be written
   // (the file is closed all the same).
   bool closeFile();
+  // Closes the file without writing its header (for a file about to be deleted).
+  void abandonFile() { m_file.close(); }
   // Writes the header record and puts everything written on the disk.
   bool flush();
   bool isOpen() const { return m_file.isOpen(); }

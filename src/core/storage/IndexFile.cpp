@@ -94,9 +94,12 @@ bool IndexFile::flush() {
 }
 
 void IndexFile::eraseIndexFile() {
-  const bool wasOpen = m_data.isOpen();
-  closeIndexFile();
-  if (wasOpen) m_data.fileSystem().remove(m_path);
+  if (!m_data.isOpen()) return;
+  // Nothing is written back into a file that is about to go.
+  m_cache->dropPagesOf(*this);
+  m_data.abandonFile();
+  m_depth = 0;
+  m_data.fileSystem().remove(m_path);
 }
 
 // ---- searching and the cursor ----

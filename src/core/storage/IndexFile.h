@@ -42,7 +42,7 @@ class IndexFile {
   // Writes back and forgets this file's cached pages, stores the root in the header, closes.
   // False when a page or the header could not be written (the file is closed all the same).
   bool closeIndexFile();
-  // closeIndexFile(), then deletes the file.
+  // Forgets the cached pages and deletes the file, writing nothing into it.
   void eraseIndexFile();
   bool isOpen() const { return m_data.isOpen(); }
   // Writes the changed pages and the header and puts them on the disk, keeping the pages held.

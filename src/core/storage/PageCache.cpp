@@ -129,6 +129,11 @@ bool PageCache::flushPagesOf(IndexFile& file) {
   return written;
 }
 
+void PageCache::dropPagesOf(IndexFile& file) {
+  for (int slot = 0; slot < static_cast<int>(m_slots.size()); ++slot)
+    if (m_slots[static_cast<size_t>(slot)].owner == &file) forget(slot);
+}
+
 bool PageCache::writePagesOf(IndexFile& file) {
   bool written = true;
   for (int slot = 0; slot < static_cast<int>(m_slots.size()); ++slot) {

@@ -40,6 +40,8 @@ class PageCache {
   // Writes every changed page of `file` and frees all its slots; false when a page could not
   // be written.
   bool flushPagesOf(IndexFile& file);
+  // Frees every slot of `file` without writing anything (for a file about to be deleted).
+  void dropPagesOf(IndexFile& file);
   // Writes every changed page of `file`, keeping them held; false when one could not be.
   bool writePagesOf(IndexFile& file);
 
