@@ -84,7 +84,7 @@ int FaultyFileSystem::rename(const std::string& from, const std::string& to) {
 }
 
 int FaultyFileSystem::remove(const std::string& path) { return realFileSystem().remove(path); }
-EntryKind FaultyFileSystem::kind(const std::string& path) { return realFileSystem().kind(path); }
+PathKind FaultyFileSystem::kind(const std::string& path) { return realFileSystem().kind(path); }
 
 std::vector<std::string> FaultyFileSystem::list(const std::string& directory) {
   return realFileSystem().list(directory);

@@ -39,7 +39,7 @@ class FaultyFileSystem final : public FileSystem {
   std::unique_ptr<FileHandle> open(const std::string& path, OpenMode mode, int& error) override;
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& path) override;
-  EntryKind kind(const std::string& path) override;
+  PathKind kind(const std::string& path) override;
   std::vector<std::string> list(const std::string& directory) override;
 
   // For the handles: whether this transfer fails, and how.

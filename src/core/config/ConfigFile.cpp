@@ -278,8 +278,8 @@ ConfigWriteStatus ConfigFile::writeImage(const std::vector<unsigned char>& image
     if (!ec) target = real.string();
   }
   // A folder, FIFO or device in the file's place is left alone.
-  const EntryKind kind = m_fileSystem.kind(target);
-  if (kind != EntryKind::Missing && kind != EntryKind::Regular) return {false, kNotRegularFile};
+  const PathKind kind = m_fileSystem.kind(target);
+  if (kind != PathKind::Missing && kind != PathKind::Regular) return {false, kNotRegularFile};
 
   File file(m_fileSystem);
   std::string temporary;

@@ -276,8 +276,7 @@ bool writeDesign(Database& db) {
   FileSystem& fileSystem = db.workspace->fileSystem();
   const std::string path = db.filePath(db.name, ".dsn");
   // A design that is a folder, a FIFO or a device is refused rather than replaced.
-  if (fileSystem.kind(path) != EntryKind::Missing && fileSystem.kind(path) != EntryKind::Regular)
-    return false;
+  if (fileSystem.kind(path) != PathKind::Missing && fileSystem.kind(path) != PathKind::Regular) return false;
   File file(fileSystem);
   std::string temporary;
   if (!createTemporaryBeside(file, path, temporary)) return false;

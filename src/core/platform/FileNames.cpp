@@ -28,12 +28,12 @@ std::string joinPath(const std::string& directory, const std::string& name) {
 
 std::string findExistingFile(const std::string& directory, const std::string& name, FileSystem& fileSystem) {
   const std::string exact = joinPath(directory, name);
-  if (fileSystem.kind(exact) == EntryKind::Regular) return exact;
+  if (fileSystem.kind(exact) == PathKind::Regular) return exact;
   const std::string wanted = asciiLower(name);
   std::string best;
   for (const std::string& candidate : fileSystem.list(directory)) {
     if (asciiLower(candidate) != wanted ||
-        fileSystem.kind(joinPath(directory, candidate)) != EntryKind::Regular)
+        fileSystem.kind(joinPath(directory, candidate)) != PathKind::Regular)
       continue;
     // Several spellings of one name: take the smallest, so the choice does not depend on the
     // order the folder lists them in.

@@ -88,11 +88,11 @@ class PosixFileSystem final : public FileSystem {
 
   int remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
-  EntryKind kind(const std::string& path) override {
+  PathKind kind(const std::string& path) override {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return EntryKind::Missing;
-    if (S_ISREG(st.st_mode)) return EntryKind::Regular;
-    return S_ISDIR(st.st_mode) ? EntryKind::Directory : EntryKind::Other;
+    if (::stat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (S_ISREG(st.st_mode)) return PathKind::Regular;
+    return S_ISDIR(st.st_mode) ? PathKind::Directory : PathKind::Other;
   }
 
   std::vector<std::string> list(const std::string& directory) override {

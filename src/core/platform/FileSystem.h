@@ -25,7 +25,7 @@ enum class OpenMode {
   CreateNew,  // a new file where nothing of that name exists, not even a link (O_EXCL|O_NOFOLLOW)
 };
 
-enum class EntryKind { Missing, Regular, Directory, Other };
+enum class PathKind { Missing, Regular, Directory, Other };
 
 // An open file. Transfers are at byte offsets, one system call each (EINTR retried).
 class FileHandle {
@@ -49,7 +49,7 @@ class FileSystem {
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int remove(const std::string& path) = 0;
   // What `path` names, links followed.
-  virtual EntryKind kind(const std::string& path) = 0;
+  virtual PathKind kind(const std::string& path) = 0;
   // The names in `directory` ("." for the empty path), without "." and ".."; empty when it
   // cannot be listed.
   virtual std::vector<std::string> list(const std::string& directory) = 0;
