@@ -131,7 +131,6 @@ class WriteFaultTest : public ::testing::Test {
   // exactly the records in use.
   void verify(const std::map<int32_t, Expected>& expect, bool indexesTrusted, const std::string& where) {
     SCOPED_TRACE(where);
-    DatabaseFixture reader;
     ScriptedPrompter prompter;
     Workspace ws(prompter);
     if (!indexesTrusted && !openDatabase(ws, m_fx.folder(), "Notes", 1)) {
@@ -139,8 +138,9 @@ class WriteFaultTest : public ::testing::Test {
       // until it is rebuilt; the data and long-text files must still hold every record.
       for (const char* index : {"byname.ndx", "bycity.ndx"}) fs::remove(m_fx.dir.file(index));
     }
-    if (!ws.database(ws.activeDatabase))
+    if (!ws.database(ws.activeDatabase)) {
       ASSERT_TRUE(openDatabase(ws, m_fx.folder(), "Notes", 1)) << ws.openProblem;
+    }
     Database& db = *ws.database(ws.activeDatabase);
     for (const auto& [record, e] : expect) {
       ASSERT_TRUE(isLiveRecord(db, record)) << "record " << record;
@@ -215,7 +215,9 @@ TEST_F(WriteFaultTest, AFaultAtEveryWriteIsReportedAndLeavesWhatWasDoneReadable)
         std::map<int32_t, Expected> expect = m_seed;
         const Outcome out = attempt(n, kind, expect);
         ++tried;
-        if (out.faulted) EXPECT_FALSE(out.reported) << where;
+        if (out.faulted) {
+          EXPECT_FALSE(out.reported) << where;
+        }
         verify(expect, out.reported && !out.indexesNeedRebuild, where);
       }
   }
