@@ -2,7 +2,7 @@
 
 #include "cli/Commands.h"
 #include "core/database/DatabaseTable.h"
-#include "core/storage/ExtendedFile.h"
+#include "core/database/LongText.h"
 #include "core/values/NumberText.h"
 #include "core/values/ReentryPrompt.h"
 #include "core/values/ValueEntry.h"
@@ -83,11 +83,13 @@ int runAdd(const Args& args) {
     db.editValues[static_cast<size_t>(f - 1)] =
         db.field(f).type == 'E' ? extendedValueOf(0) : values[static_cast<size_t>(f - 1)];
   int32_t record = 0;
-  writeRecord(db, record, true);
-  for (int f = 1; f <= db.fieldCount(); ++f)
+  bool added = writeRecord(db, record, true).written;
+  for (int f = 1; f <= db.fieldCount() && added; ++f)
     if (db.field(f).type == 'E' && !values[static_cast<size_t>(f - 1)].empty())
-      storeExtendedText(db, f, record, values[static_cast<size_t>(f - 1)]);
-  session.close();
+      added = storeExtendedText(db, f, record, values[static_cast<size_t>(f - 1)]);
+  // A record whose long text did not reach the disk is taken out again rather than kept short.
+  if (!added && record != 0 && isLiveRecord(db, record)) deleteRecord(db, record);
+  if (const int code = session.finish("add", path, added); code != kSuccess) return code;
   std::cout << record << '\n';
   return kSuccess;
 }

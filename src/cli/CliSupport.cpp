@@ -146,6 +146,17 @@ void Session::close() {
   db = nullptr;
 }
 
+int Session::finish(const std::string& command, const DatabasePath& path, bool changed) {
+  bool written = changed;
+  if (db) {
+    written = syncDatabase(*db) && written;
+    written = closeDatabase(ws, db->databaseNumber) && written;
+  }
+  db = nullptr;
+  if (written) return kSuccess;
+  return report(kDamaged, command + ": " + path.shown + ": the change could not be written to the disk");
+}
+
 std::string typeName(char type) {
   const std::string name = qb::typeName(type);
   return name.empty() ? std::string("?") + type : name;

@@ -83,6 +83,10 @@ struct Session {
   // Reads only the design (no file is created or changed) into slot 0.
   int readDesignOnly(const DatabasePath& path, Database*& design);
   void close();
+  // Ends a command that changed the Database: everything is put on the disk and the Database
+  // closed. When `changed` is false or a write fails, says so on stderr and returns kDamaged;
+  // otherwise kSuccess.
+  int finish(const std::string& command, const DatabasePath& path, bool changed = true);
 };
 
 // The format text of a field of `type` for FORMAT written as create and eval take it: G General,

@@ -23,13 +23,14 @@ int runDelete(const Args& args) {
   Database& db = *session.db;
   std::set<int32_t> seen;
   for (int32_t r : records) {
-    if (!seen.insert(r).second) return report(kRefused, "delete: record " + std::to_string(r) + " given twice");
+    if (!seen.insert(r).second)
+      return report(kRefused, "delete: record " + std::to_string(r) + " given twice");
     if (!isLiveRecord(db, r))
       return report(kRefused, "delete: " + path.shown + " has no record " + std::to_string(r) + " in use");
   }
-  for (int32_t r : records) deleteRecordAndMove(db, r);
-  session.close();
-  return kSuccess;
+  bool deleted = true;
+  for (int32_t r : records) deleted = deleteRecordAndMove(db, r) && deleted;
+  return session.finish("delete", path, deleted);
 }
 
 }  // namespace qb::cli

@@ -31,8 +31,11 @@ int runReindex(const Args& args) {
   Database& db = *session.db;
   TerminalJobHost host;
   const JobResult result = reindex(db, 1, db.indexCount(), host);
-  session.close();
-  return result == JobResult::Completed ? kSuccess : kDamaged;
+  if (result != JobResult::Completed) {
+    session.close();
+    return kDamaged;
+  }
+  return session.finish("reindex", path);
 }
 
 }  // namespace qb::cli

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include "core/config/ConfigLayout.h"
 #include "core/platform/Bytes.h"
 #include "core/platform/File.h"
 #include "core/platform/FileNames.h"
-#include "core/config/ConfigLayout.h"
 
 namespace qb {
 namespace {
@@ -103,8 +102,7 @@ FrameState decodeFrameState(const unsigned char* p, const std::string& startDire
   return f;
 }
 
-void encodeWindowState(const WindowState& w, const std::string& storedDirectory,
-                       unsigned char* p) {
+void encodeWindowState(const WindowState& w, const std::string& storedDirectory, unsigned char* p) {
   putCounted(p + L::kWindowDirectory, storedDirectory, L::kWindowDirectoryCapacity);
   putCounted(p + L::kWindowName, w.name, L::kWindowNameCapacity);
   putI16LE(p + L::kWindowLeft, w.left);
@@ -126,8 +124,8 @@ void encodeWindowState(const WindowState& w, const std::string& storedDirectory,
 
 WindowState decodeWindowState(const unsigned char* p, const std::string& startDirectory) {
   WindowState w;
-  w.directory = resolvedDirectory(getCounted(p + L::kWindowDirectory, L::kWindowDirectoryCapacity),
-                                  startDirectory);
+  w.directory =
+      resolvedDirectory(getCounted(p + L::kWindowDirectory, L::kWindowDirectoryCapacity), startDirectory);
   w.name = getCounted(p + L::kWindowName, L::kWindowNameCapacity);
   w.left = getI16LE(p + L::kWindowLeft);
   w.top = getI16LE(p + L::kWindowTop);
@@ -148,12 +146,13 @@ WindowState decodeWindowState(const unsigned char* p, const std::string& startDi
 }
 
 // At most kMaxFileBytes of the file; empty when it cannot be read.
-std::vector<unsigned char> readFileStart(const std::string& path) {
-  std::vector<unsigned char> bytes(kMaxFileBytes);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+std::vector<unsigned char> readFileStart(FileSystem& fileSystem, const std::string& path) {
+  File file(fileSystem);
+  if (!file.open(path, true)) return {};
+  const int64_t length = file.length();
+  if (length <= 0) return {};
+  std::vector<unsigned char> bytes(static_cast<size_t>(std::min<int64_t>(length, kMaxFileBytes)));
+  if (!file.readAt(0, bytes.data(), bytes.size())) return {};
   return bytes;
 }
 
@@ -170,8 +169,8 @@ void drawFreshKeys(ProgramSettings& settings, CodeKeySource& keys) {
   for (uint8_t& key : settings.codeKeys) key = keys.nextKey();
 }
 
-std::optional<std::string> storedDirectory(const std::string& directory,
-                                           const std::string& startDirectory, size_t capacity) {
+std::optional<std::string> storedDirectory(const std::string& directory, const std::string& startDirectory,
+                                           size_t capacity) {
   if (directory.empty()) return std::string();
   const std::string absolute = withTrailingSlash(directory);
   if (absolute.size() <= capacity) return absolute;
@@ -189,8 +188,7 @@ std::string resolvedDirectory(const std::string& stored, const std::string& star
   return withTrailingSlash(joined.generic_string());
 }
 
-std::vector<unsigned char> encodeConfigFile(const ProgramSettings& settings,
-                                            const FrameState* frame,
+std::vector<unsigned char> encodeConfigFile(const ProgramSettings& settings, const FrameState* frame,
                                             const std::vector<WindowState>& windows,
                                             const std::string& startDirectory) {
   std::vector<unsigned char> image(L::kProgramConfigSize, 0);
@@ -204,8 +202,7 @@ std::vector<unsigned char> encodeConfigFile(const ProgramSettings& settings,
   encodeFrameState(*frame, frameDirectory, image.data() + L::kFrameStateOffset);
 
   for (const WindowState& window : windows) {
-    const auto directory =
-        storedDirectory(window.directory, startDirectory, L::kWindowDirectoryCapacity);
+    const auto directory = storedDirectory(window.directory, startDirectory, L::kWindowDirectoryCapacity);
     if (!directory || window.name.size() > L::kWindowNameCapacity) continue;
     const size_t at = image.size();
     image.resize(at + L::kWindowStateSize, 0);
@@ -214,8 +211,7 @@ std::vector<unsigned char> encodeConfigFile(const ProgramSettings& settings,
   return image;
 }
 
-LoadedConfig decodeConfigFile(std::span<const unsigned char> bytes,
-                              const std::string& startDirectory) {
+LoadedConfig decodeConfigFile(std::span<const unsigned char> bytes, const std::string& startDirectory) {
   LoadedConfig config;
   if (bytes.size() < static_cast<size_t>(L::kProgramConfigSize)) return config;
   config.settings = decodeProgramConfig(bytes.data());
@@ -224,9 +220,8 @@ LoadedConfig decodeConfigFile(std::span<const unsigned char> bytes,
     return config;
   config.frame = decodeFrameState(bytes.data() + L::kFrameStateOffset, startDirectory);
 
-  for (size_t at = L::kWindowStatesOffset;
-       at + L::kWindowStateSize <= bytes.size() &&
-       config.windows.size() < static_cast<size_t>(kMaxSavedWindows);
+  for (size_t at = L::kWindowStatesOffset; at + L::kWindowStateSize <= bytes.size() &&
+                                           config.windows.size() < static_cast<size_t>(kMaxSavedWindows);
        at += L::kWindowStateSize) {
     WindowState window = decodeWindowState(bytes.data() + at, startDirectory);
     std::error_code ec;
@@ -241,13 +236,15 @@ std::vector<WindowState> windowsToRestore(const LoadedConfig& config, AccessLeve
   return config.windows;
 }
 
-ConfigFile::ConfigFile(std::string startDirectory, CodeKeySource& keys)
-    : m_startDirectory(withTrailingSlash(std::move(startDirectory))), m_keys(keys) {}
+ConfigFile::ConfigFile(std::string startDirectory, CodeKeySource& keys, FileSystem& fileSystem)
+    : m_startDirectory(withTrailingSlash(std::move(startDirectory))),
+      m_keys(keys),
+      m_fileSystem(fileSystem) {}
 
-std::string ConfigFile::path() const { return resolveFileName(m_startDirectory, "qbs.cfg"); }
+std::string ConfigFile::path() const { return resolveFileName(m_startDirectory, "qbs.cfg", m_fileSystem); }
 
 LoadedConfig ConfigFile::load() const {
-  return decodeConfigFile(readFileStart(path()), m_startDirectory);
+  return decodeConfigFile(readFileStart(m_fileSystem, path()), m_startDirectory);
 }
 
 ProgramSettings ConfigFile::loadForSetupDialog() const {
@@ -261,8 +258,7 @@ ConfigWriteStatus ConfigFile::saveSettings(ProgramSettings& settings) {
 }
 
 ConfigWriteStatus ConfigFile::saveAtProgramEnd(ProgramSettings& settings, const FrameState& frame,
-                                               const std::vector<WindowState>& windows,
-                                               int activeWindow) {
+                                               const std::vector<WindowState>& windows, int activeWindow) {
   if (!settings.keepFileStatus) return {};
   std::vector<WindowState> ordered;
   ordered.reserve(windows.size());
@@ -281,28 +277,29 @@ ConfigWriteStatus ConfigFile::writeImage(const std::vector<unsigned char>& image
     const fs::path real = fs::weakly_canonical(target, ec);
     if (!ec) target = real.string();
   }
-  const std::string temporary = target + ".new";
+  // A folder, FIFO or device in the file's place is left alone.
+  const PathKind kind = m_fileSystem.kind(target);
+  if (kind != PathKind::Missing && kind != PathKind::Regular) return {false, kNotRegularFile};
 
-  File file;
-  if (!file.create(temporary)) {
+  File file(m_fileSystem);
+  std::string temporary;
+  if (!createTemporaryBeside(file, target, temporary)) {
     // A start directory we may not create files in: rewrite the file in place instead.
     if (!file.create(target)) return {false, file.lastStatus()};
-    const bool ok = file.writeAt(0, image.data(), image.size());
+    const bool ok = file.writeAt(0, image.data(), image.size()) && file.sync();
     return {ok, ok ? 0 : file.lastStatus()};
   }
-  if (!file.writeAt(0, image.data(), image.size())) {
+  if (!file.writeAt(0, image.data(), image.size()) || !file.sync()) {
     const int error = file.lastStatus();
     file.close();
-    fs::remove(temporary, ec);
+    m_fileSystem.remove(temporary);
     return {false, error};
   }
   file.close();
   const auto permissions = fs::status(target, ec).permissions();
   if (!ec) fs::permissions(temporary, permissions, ec);
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    const int error = ec.value() != 0 ? ec.value() : EIO;
-    fs::remove(temporary, ec);
+  if (const int error = m_fileSystem.rename(temporary, target); error != 0) {
+    m_fileSystem.remove(temporary);
     return {false, error};
   }
   return {true, 0};

@@ -11,6 +11,7 @@
 #include "core/config/CodeKeySource.h"
 #include "core/config/ProgramMode.h"
 #include "core/config/ProgramSettings.h"
+#include "core/platform/FileSystem.h"
 
 namespace qb {
 
@@ -74,8 +75,8 @@ struct WindowState {
 
 // What start-up takes from qbs.cfg.
 struct LoadedConfig {
-  ProgramSettings settings;    // the defaults when the file has no complete settings block
-  bool settingsRead = false;   // the file had the 508 bytes of the settings
+  ProgramSettings settings;   // the defaults when the file has no complete settings block
+  bool settingsRead = false;  // the file had the 508 bytes of the settings
   // Present when the settings keep the file status and the file holds a FrameState.
   std::optional<FrameState> frame;
   // The saved windows in file order (the active Database's last); only with a FrameState.
@@ -97,8 +98,8 @@ void drawFreshKeys(ProgramSettings& settings, CodeKeySource& keys);
 // The form a folder takes in a fixed field of `capacity` bytes: the folder itself (ending in
 // "/") when it fits, otherwise its path relative to the start directory when that fits,
 // otherwise nothing (the entry is not saved).
-std::optional<std::string> storedDirectory(const std::string& directory,
-                                           const std::string& startDirectory, size_t capacity);
+std::optional<std::string> storedDirectory(const std::string& directory, const std::string& startDirectory,
+                                           size_t capacity);
 // A stored folder as a usable one: a relative folder is taken from the start directory.
 // Empty stays empty.
 std::string resolvedDirectory(const std::string& stored, const std::string& startDirectory);
@@ -106,15 +107,13 @@ std::string resolvedDirectory(const std::string& stored, const std::string& star
 // The whole file image: the settings scrambled with their current keys, then, when `frame` is
 // given, the FrameState and the windows in the order given. A window (or the frame's current
 // directory) whose folder cannot be stored is left out.
-std::vector<unsigned char> encodeConfigFile(const ProgramSettings& settings,
-                                            const FrameState* frame,
+std::vector<unsigned char> encodeConfigFile(const ProgramSettings& settings, const FrameState* frame,
                                             const std::vector<WindowState>& windows,
                                             const std::string& startDirectory);
 
 // Reads a file image of any length and content: too short a file gives the defaults, a
 // trailing partial record is ignored, nothing in it can make reading fail.
-LoadedConfig decodeConfigFile(std::span<const unsigned char> bytes,
-                              const std::string& startDirectory);
+LoadedConfig decodeConfigFile(std::span<const unsigned char> bytes, const std::string& startDirectory);
 
 // The windows start-up reopens: none at access level 0.
 std::vector<WindowState> windowsToRestore(const LoadedConfig& config, AccessLevel level);
@@ -125,12 +124,15 @@ struct ConfigWriteStatus {
   int osError = 0;  // errno of the failure, 0 when nothing failed
 };
 
-// qbs.cfg of one start directory, read and written whole. A rewrite goes to a new file that
-// replaces the old one only when complete, so a failed write leaves the previous file intact.
+// qbs.cfg of one start directory, read and written whole. A rewrite goes to a new file with an
+// unpredictable name beside it that replaces the old one only when complete and on the disk, so
+// a failed write leaves the previous file intact. A qbs.cfg that is not a regular file (or a
+// link to one) is neither read nor written.
 class ConfigFile {
  public:
-  // `startDirectory` is the folder the program was started in; `keys` must outlive this.
-  ConfigFile(std::string startDirectory, CodeKeySource& keys);
+  // `startDirectory` is the folder the program was started in; `keys` and `fileSystem` must
+  // outlive this.
+  ConfigFile(std::string startDirectory, CodeKeySource& keys, FileSystem& fileSystem = realFileSystem());
 
   const std::string& startDirectory() const { return m_startDirectory; }
   // "qbs.cfg" in the start directory; an existing file is found ignoring letter case.
@@ -158,6 +160,7 @@ class ConfigFile {
 
   std::string m_startDirectory;
   CodeKeySource& m_keys;
+  FileSystem& m_fileSystem;
 };
 
 }  // namespace qb

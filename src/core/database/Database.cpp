@@ -29,7 +29,12 @@ std::string FieldDef::trimmedName() const {
 }
 
 Database::Database(Workspace& ws, std::string dir, std::string nm, int number, int dateStyle)
-    : workspace(&ws), name(std::move(nm)), directory(std::move(dir)), databaseNumber(number),
+    : workspace(&ws),
+      name(std::move(nm)),
+      directory(std::move(dir)),
+      dataFile(ws.fileSystem()),
+      extendedFile(ws.fileSystem()),
+      databaseNumber(number),
       dateFormatFlag(dateStyle) {}
 
 Database::~Database() { clearDatabase(*this); }
@@ -45,7 +50,7 @@ int Database::fieldOffset(int n) const {
 }
 
 std::string Database::filePath(const std::string& stem, const std::string& extension) const {
-  return resolveFileName(directory, stem + extension);
+  return resolveFileName(directory, stem + extension, workspace->fileSystem());
 }
 
 std::unique_ptr<Database> constructDatabase(Workspace& workspace, const std::string& directory,
@@ -53,12 +58,13 @@ std::unique_ptr<Database> constructDatabase(Workspace& workspace, const std::str
   return std::make_unique<Database>(workspace, directory, name, number, dateStyle);
 }
 
-void clearDatabase(Database& db) {
+bool clearDatabase(Database& db) {
+  bool written = true;
   for (auto& file : db.indexFiles) {
-    if (file && file->isOpen()) file->closeIndexFile();
+    if (file && file->isOpen() && !file->closeIndexFile()) written = false;
     file.reset();
   }
-  db.dataFile.closeFile();
+  if (!db.dataFile.closeFile()) written = false;
   db.extendedFile.close();
   db.currentValues.clear();
   db.editValues.clear();
@@ -72,16 +78,15 @@ void clearDatabase(Database& db) {
   db.lastKey.clear();
   db.currentKey.clear();
   db.topKey.clear();
-  db.extendedHead = db.extendedNext = 0;
   db.formulaOffset = 0;
   db.earlierForm = false;
   db.currentRow = 0;
   db.rowRecords.fill(0);
   for (auto& key : db.rowKeys) key.clear();
-  db.extendedBuffer.clear();
   db.displayWidths.clear();
   db.pictures.clear();
   db.filterActive = false;
+  db.indexesNeedRebuild = false;
 
   db.fields.clear();
   db.indexes.clear();
@@ -92,12 +97,14 @@ void clearDatabase(Database& db) {
   db.links.clear();
 
   std::memset(db.workspace->recordBuffer(), 0, Workspace::kRecordBufferSize);
+  return written;
 }
 
-void destroyDatabase(std::unique_ptr<Database>& db) {
-  if (!db) return;
-  clearDatabase(*db);
+bool destroyDatabase(std::unique_ptr<Database>& db) {
+  if (!db) return true;
+  const bool written = clearDatabase(*db);
   db.reset();
+  return written;
 }
 
 FieldValue emptyValue(const FieldDef& field) {
@@ -108,18 +115,19 @@ FieldValue fieldFromImage(const Database& db, const unsigned char* image, int f)
   return FieldValue(reinterpret_cast<const char*>(image + db.fieldOffset(f)), db.field(f).width);
 }
 
-void loadRecord(Database& db, int32_t record) {
-  if (record == 0 || !db.dataFile.isOpen()) return;
+bool loadRecord(Database& db, int32_t record) {
+  if (record == 0 || !db.dataFile.isOpen()) return false;
   unsigned char* image = db.workspace->recordBuffer();
-  db.dataFile.readRecordAt(record, image);
+  if (!db.dataFile.readRecordAt(record, image)) return false;
   db.currentValues.resize(db.fields.size());
   int offset = 4;
   for (int f = 1; f <= db.fieldCount(); ++f) {
     const int width = db.field(f).width;
     db.currentValues[static_cast<size_t>(f - 1)].assign(reinterpret_cast<const char*>(image + offset),
-                                                       static_cast<size_t>(width));
+                                                        static_cast<size_t>(width));
     offset += width;
   }
+  return true;
 }
 
 void buildRecordImage(Database& db, const ValueArray& values) {

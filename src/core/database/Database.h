@@ -28,8 +28,7 @@ using ValueArray = std::vector<FieldValue>;
 // A Database belongs to a Workspace, whose PageCache its index files use and whose record
 // buffer loadRecord and buildRecordImage fill; the Workspace must outlive it.
 struct Database {
-  Database(Workspace& workspace, std::string directory, std::string name, int number,
-           int dateStyle);
+  Database(Workspace& workspace, std::string directory, std::string name, int number, int dateStyle);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -54,16 +53,17 @@ struct Database {
   int designIndex = 0;
   int32_t firstRecord = 0, lastRecord = 0, currentRecord = 0, topRecord = 0;
   std::string firstKey, lastKey, currentKey, topKey;
-  int32_t extendedHead = 0, extendedNext = 0;
   int32_t formulaOffset = 0;  // where the calculated items begin in the design file
   bool earlierForm = false;   // the design was read from the earlier form
   int currentRow = 0;
   std::array<int32_t, 50> rowRecords{};
   std::array<std::string, 50> rowKeys;
-  std::vector<unsigned char> extendedBuffer;  // empty unless the design has an Extended field
   std::vector<int> displayWidths;
   std::vector<std::string> pictures;
   bool filterActive = false;
+  // An index could not be kept in step with the data file (a page or header write failed, or a
+  // key could not be filed): the indexes must be rebuilt before they are trusted again.
+  bool indexesNeedRebuild = false;
   int dateFormatFlag = 1;  // 1 month first (US), 0 day first (International)
 
   // Design (cleared together).
@@ -95,13 +95,15 @@ std::unique_ptr<Database> constructDatabase(Workspace& workspace, const std::str
                                             const std::string& name, int number, int dateStyle);
 // Closes every file (index pages, roots and the data header written back), empties state and
 // design and the shared record buffer. Only databaseNumber and dateFormatFlag keep their values.
-void clearDatabase(Database& db);
+// False when something could not be written back (everything is closed all the same).
+bool clearDatabase(Database& db);
 // clearDatabase, then releases the record.
-void destroyDatabase(std::unique_ptr<Database>& db);
+bool destroyDatabase(std::unique_ptr<Database>& db);
 
 // Reads record `record` into the Workspace's record buffer and sets every currentValues element
-// to its field's bytes. Record 0 does nothing. The status bytes stay in the buffer.
-void loadRecord(Database& db, int32_t record);
+// to its field's bytes. Record 0 does nothing. The status bytes stay in the buffer. False when
+// the record could not be read (buffer and values are then left as they were).
+bool loadRecord(Database& db, int32_t record);
 // Builds the record image of `values` in the Workspace's record buffer: status bytes zero,
 // every field at its width (a short value is padded with blanks, an Extended one with zeros).
 void buildRecordImage(Database& db, const ValueArray& values);

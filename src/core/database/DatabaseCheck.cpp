@@ -10,6 +10,7 @@
 #include "core/platform/Bytes.h"
 #include "core/platform/FileNames.h"
 #include "core/storage/DataFileCheck.h"
+#include "core/database/LongText.h"
 #include "core/storage/ExtendedFile.h"
 #include "core/storage/IndexCheck.h"
 
@@ -28,7 +29,7 @@ void checkExtendedBlocks(Database& db, const std::set<int32_t>& live, std::vecto
   const int32_t blocks = db.extendedFile.blockCount();
   std::set<int32_t> free;
   std::vector<unsigned char> block(ExtendedFile::kBlockSize);
-  for (int32_t b = db.extendedHead; b >= 1 && b < blocks && free.insert(b).second;) {
+  for (int32_t b = db.extendedFile.head(); b >= 1 && b < blocks && free.insert(b).second;) {
     if (!db.extendedFile.readBlock(b, block.data())) break;
     b = getI32LE(block.data());
   }

@@ -5,6 +5,7 @@
 
 #include "core/database/DesignFile.h"
 #include "core/database/IndexKey.h"
+#include "core/database/LongText.h"
 #include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
 #include "core/platform/File.h"
@@ -19,14 +20,13 @@ namespace {
 // The files an open created, removed again when the open fails.
 struct CreatedFiles {
   std::vector<std::string> paths;
-  void removeAll() {
-    std::error_code ec;
-    for (const auto& path : paths) std::filesystem::remove(path, ec);
+  void removeAll(FileSystem& fileSystem) {
+    for (const auto& path : paths) fileSystem.remove(path);
   }
 };
 
 bool exists(const Database& db, const std::string& stem, const std::string& extension) {
-  return !findExistingFile(db.directory, stem + extension).empty();
+  return !findExistingFile(db.directory, stem + extension, db.workspace->fileSystem()).empty();
 }
 
 // The header record of an existing fixed-record file, read without opening it for writing, so
@@ -38,10 +38,10 @@ struct FileHeader {
   uint16_t recordSize = 0;
 };
 
-bool peekHeader(const std::string& path, FileHeader& header) {
-  File file;
+bool peekHeader(FileSystem& fileSystem, const std::string& path, FileHeader& header) {
+  File file(fileSystem);
   unsigned char bytes[DataFile::kHeaderBytes];
-  if (!file.open(path)) return false;
+  if (!file.open(path, true)) return false;
   header.length = file.length();
   if (header.length < DataFile::kHeaderBytes || !file.readAt(0, bytes, sizeof bytes)) return false;
   header.freeCount = getI32LE(bytes + DataFile::kFreeCountOffset);
@@ -64,14 +64,15 @@ Status openDataFile(Database& db, CreatedFiles& created) {
   const std::string path = db.filePath(db.name, ".dta");
   if (exists(db, db.name, ".dta")) {
     FileHeader header;
-    if (!peekHeader(path, header) || !soundHeader(header, db.recordSize))
+    if (!peekHeader(db.workspace->fileSystem(), path, header) || !soundHeader(header, db.recordSize))
       return Status::failure("data file " + fileName(path) + ": damaged header or shorter than its header");
     if (!db.dataFile.openFile(path, db.recordSize))
       return Status::failure("data file " + fileName(path) + ": cannot be opened");
     return Status::success();
   }
   if (!db.dataFile.createFile(path, db.recordSize))
-    return Status::failure("data file " + fileName(path) + ": cannot be created");
+    return Status::failure("data file " + fileName(path) + ": cannot be created (" +
+                           fileErrorText(db.dataFile.lastStatus()) + ")");
   created.paths.push_back(path);
   return Status::success();
 }
@@ -80,21 +81,23 @@ Status openIndexFiles(Database& db, CreatedFiles& created) {
   computeKeyLengths(db);
   for (int i = 1; i <= db.indexCount(); ++i) {
     const int keyLength = db.keyLengths[static_cast<size_t>(i - 1)];
-    auto file = std::make_unique<IndexFile>(db.workspace->pageCache());
+    auto file = std::make_unique<IndexFile>(db.workspace->pageCache(), db.workspace->fileSystem());
     const std::string& stem = db.index(i).name;
     const std::string path = db.filePath(stem, ".ndx");
     if (exists(db, stem, ".ndx")) {
       // An index file made for another key length cannot serve this index.
       FileHeader header;
       const int pageSize = pageRecordSize(keyLength);
-      if (!peekHeader(path, header) || header.recordSize != pageSize || !soundHeader(header, pageSize))
+      if (!peekHeader(db.workspace->fileSystem(), path, header) || header.recordSize != pageSize ||
+          !soundHeader(header, pageSize))
         return Status::failure("index file " + fileName(path) +
                                ": damaged header or made for another key length");
       if (!file->openIndexFile(path, keyLength))
         return Status::failure("index file " + fileName(path) + ": cannot be opened");
     } else {
       if (!file->createIndexFile(path, keyLength))
-        return Status::failure("index file " + fileName(path) + ": cannot be created");
+        return Status::failure("index file " + fileName(path) + ": cannot be created (" +
+                               fileErrorText(file->dataFile().lastStatus()) + ")");
       created.paths.push_back(path);
     }
     db.indexFiles[static_cast<size_t>(i - 1)] = std::move(file);
@@ -113,7 +116,7 @@ Status openExtended(Database& db, CreatedFiles& created) {
 
 Status openFiles(Database& db, CreatedFiles& created) {
   if (!readDesign(db)) {
-    const bool missing = findExistingFile(db.directory, db.name + ".dsn").empty();
+    const bool missing = !exists(db, db.name, ".dsn");
     return Status::failure("design file " + db.name +
                            ".dsn: " + (missing ? "not found" : "damaged or unreadable"));
   }
@@ -193,19 +196,36 @@ Status openDatabase(Workspace& ws, const std::string& directory, const std::stri
       return status;
     }
     destroyDatabase(ws.slot(slot));
-    created.removeAll();
+    created.removeAll(ws.fileSystem());
   }
   if (onFailure == OpenFailure::Tell)
     ws.prompter().message(kUnableToOpenDatabase, kErrorCaption, PromptIcon::Information);
   return status;
 }
 
-void closeDatabase(Workspace& ws, int slot) {
-  if (!ws.database(slot)) return;
-  destroyDatabase(ws.slot(slot));
+bool closeDatabase(Workspace& ws, int slot) {
+  if (!ws.database(slot)) return true;
+  const bool written = destroyDatabase(ws.slot(slot));
   ws.activeDatabase = 0;
   for (int s = Workspace::kMaxOpen; s >= 1 && ws.activeDatabase == 0; --s)
     if (ws.database(s)) ws.activeDatabase = s;
+  return written;
+}
+
+bool syncDatabase(Database& db) {
+  bool written = db.dataFile.isOpen() && db.dataFile.flush();
+  for (int i = 1; i <= db.indexCount(); ++i)
+    if (db.indexFiles[static_cast<size_t>(i - 1)] && !db.indexFile(i).flush()) written = false;
+  if (db.extendedFile.isOpen() && !db.extendedFile.flush()) written = false;
+  noteIndexDamage(db);
+  return written && !db.indexesNeedRebuild;
+}
+
+void noteIndexDamage(Database& db) {
+  for (int i = 1; i <= db.indexCount(); ++i) {
+    const auto& file = db.indexFiles[static_cast<size_t>(i - 1)];
+    if (file && file->damaged()) db.indexesNeedRebuild = true;
+  }
 }
 
 void setIndex(Database& db, int n) {
@@ -227,51 +247,88 @@ void setIndex(Database& db, int n) {
   db.lastKey = lastKey;
 }
 
+namespace {
+
+// Files `key` for `record` in index n; a key that cannot be filed leaves the index short.
+bool fileKey(Database& db, int n, int32_t record, const std::string& key) {
+  const bool inserted = db.indexFile(n).insertEntry(record, key);
+  if (!inserted || db.indexFile(n).damaged()) db.indexesNeedRebuild = true;
+  return inserted && !db.indexFile(n).damaged();
+}
+
+bool unfileKey(Database& db, int n, int32_t record, const std::string& key) {
+  const bool removed = db.indexFile(n).removeEntry(record, key);
+  if (!removed || db.indexFile(n).damaged()) db.indexesNeedRebuild = true;
+  return removed && !db.indexFile(n).damaged();
+}
+
+}  // namespace
+
 WriteResult writeRecord(Database& db, int32_t& record, bool add) {
   WriteResult result;
   buildRecordImage(db, db.editValues);
   const unsigned char* image = db.workspace->recordBuffer();
+  bool ok = true;
   if (add) {
     record = db.dataFile.insertRecord(image);
+    if (record == 0) return result;  // nothing was written, nothing changed
     for (int i = 1; i <= db.indexCount(); ++i) {
       result.newKey = buildKey(db, db.editValues, record, i);
-      db.indexFile(i).insertEntry(record, result.newKey);
+      if (!fileKey(db, i, record, result.newKey)) ok = false;
+    }
+    if (!ok) {
+      // The record stays out of the file rather than half filed; the indexes are rebuilt later.
+      for (int i = 1; i <= db.indexCount(); ++i)
+        db.indexFile(i).removeEntry(record, buildKey(db, db.editValues, record, i));
+      db.dataFile.releaseRecord(record);
     }
     result.orderChanged = true;
   } else {
-    db.dataFile.writeRecordAt(record, image);
+    if (!db.dataFile.writeRecordAt(record, image)) return result;
     for (int i = 1; i <= db.indexCount(); ++i) {
       const std::string oldKey = buildKey(db, db.currentValues, record, i);
       result.newKey = buildKey(db, db.editValues, record, i);
       if (oldKey == result.newKey) continue;
-      db.indexFile(i).removeEntry(record, oldKey);
-      db.indexFile(i).insertEntry(record, result.newKey);
+      if (!unfileKey(db, i, record, oldKey) || !fileKey(db, i, record, result.newKey)) ok = false;
       if (i == db.currentIndex) result.orderChanged = true;
     }
   }
   if (result.orderChanged) setIndex(db, db.currentIndex);
+  result.written = ok;
   return result;
 }
 
 bool isLiveRecord(Database& db, int32_t record) {
   if (record < 1 || record >= db.dataFile.recordCount()) return false;
-  loadRecord(db, record);
+  if (!loadRecord(db, record)) return false;
   const unsigned char* image = db.workspace->recordBuffer();
   return image[0] == 0 && image[1] == 0 && image[2] == 0 && image[3] == 0;
 }
 
-bool deleteRecord(Database& db, int32_t record) {
-  if (!isLiveRecord(db, record)) return false;
+namespace {
+
+enum class Removal { NotRemoved, RemovedWithFailures, Removed };
+
+Removal removeRecord(Database& db, int32_t record) {
+  if (!isLiveRecord(db, record)) return Removal::NotRemoved;
+  const ValueArray values = db.currentValues;
+  // The record leaves the data file first: a failure there changes nothing. Its blocks are freed
+  // only once no record names them; an index left holding its key is marked for rebuilding.
+  if (!db.dataFile.releaseRecord(record)) return Removal::NotRemoved;
+  bool ok = true;
   for (int i = 1; i <= db.indexCount(); ++i)
-    db.indexFile(i).removeEntry(record, buildKey(db, db.currentValues, record, i));
+    if (!unfileKey(db, i, record, buildKey(db, values, record, i))) ok = false;
   for (int f = 1; f <= db.fieldCount(); ++f)
     if (db.field(f).type == 'E') {
-      const int32_t block = extendedBlockOf(db.currentValues[static_cast<size_t>(f - 1)]);
-      if (block != 0) freeExtendedBlock(db, block);
+      const int32_t block = extendedBlockOf(values[static_cast<size_t>(f - 1)]);
+      if (block != 0 && !freeExtendedBlock(db, block)) ok = false;
     }
-  db.dataFile.releaseRecord(record);
-  return true;
+  return ok ? Removal::Removed : Removal::RemovedWithFailures;
 }
+
+}  // namespace
+
+bool deleteRecord(Database& db, int32_t record) { return removeRecord(db, record) == Removal::Removed; }
 
 bool deleteRecordAndMove(Database& db, int32_t record) {
   if (!isLiveRecord(db, record)) return false;
@@ -284,7 +341,8 @@ bool deleteRecordAndMove(Database& db, int32_t record) {
     moveTo = neighbour(db, n, key, !isLast, neighbourKey);
     if (moveTo == 0 && !isLast) moveTo = neighbour(db, n, key, false, neighbourKey);
   }
-  if (!deleteRecord(db, record)) return false;
+  const Removal removal = removeRecord(db, record);
+  if (removal == Removal::NotRemoved) return false;
   if (db.topRecord == record || db.topRecord == 0) {
     db.topRecord = moveTo;
     db.topKey = neighbourKey;
@@ -299,7 +357,7 @@ bool deleteRecordAndMove(Database& db, int32_t record) {
     db.currentKey.clear();
     db.topKey.clear();
   }
-  return true;
+  return removal == Removal::Removed;
 }
 
 bool stepFirst(Database& db) {

@@ -31,14 +31,28 @@ enum class OpenFailure { Tell, Quiet };
 Status openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle,
                     OpenFailure onFailure = OpenFailure::Tell);
 // Closes the Database in `slot` (headers and index pages written) and empties the slot; the
-// highest occupied slot, or 0, becomes the active one.
-void closeDatabase(Workspace& ws, int slot);
+// highest occupied slot, or 0, becomes the active one. False when something could not be
+// written back (the slot is emptied all the same).
+bool closeDatabase(Workspace& ws, int slot);
+
+// Makes every change so far durable: index pages and every file header written, then each file
+// put on the disk (fdatasync). Call it before reporting a change as done. False when a write or
+// sync failed or an index needs rebuilding.
+bool syncDatabase(Database& db);
+// Sets db.indexesNeedRebuild when a page of an index file could not be read or written (a page
+// written back late, when its slot was reused, is noticed here).
+void noteIndexDamage(Database& db);
 
 // Makes index n the browsing order and finds its first and last record (passing the filter
 // when one is active; a filter that no record passes is switched off).
 void setIndex(Database& db, int n);
 
 struct WriteResult {
+  // The record reached the data file and every index took its key. When false: an add left
+  // nothing behind (the record was not written, or was released again); a rewrite may have
+  // left the record written with an index short, which then needs rebuilding
+  // (db.indexesNeedRebuild).
+  bool written = false;
   std::string newKey;         // the new key in the last index processed
   bool orderChanged = false;  // the record's place in the current order may have changed
 };
@@ -49,13 +63,16 @@ struct WriteResult {
 // current index changed.
 WriteResult writeRecord(Database& db, int32_t& record, bool add);
 
-// The deletion steps common to every caller: the record is loaded, its key removed from every
-// index, the blocks of its Extended fields freed and the record released. False (nothing
-// changed) when `record` is not a record in use.
+// The deletion steps common to every caller: the record is loaded and released, its key removed
+// from every index and the blocks of its Extended fields freed. False when `record` is not a
+// record in use or cannot be released (nothing changed then), and also when an index or a block
+// could not be updated after the record was released (a short index is marked for rebuilding,
+// a block not freed is only lost space).
 bool deleteRecord(Database& db, int32_t record);
 // deleteRecord, then the current record moves to its neighbour in the current order (the
 // previous when it was the last, else the next; 0 when none is left), the top record with it
-// when it was the top one, and the order is found again.
+// when it was the top one, and the order is found again. Once the record is released it moves
+// on even when a later step failed; the result is deleteRecord's.
 bool deleteRecordAndMove(Database& db, int32_t record);
 
 // True when `record` is a record of the data file that is in use.

@@ -1,13 +1,13 @@
 #include "core/database/DesignFile.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "core/database/Database.h"
 #include "core/database/DesignLayout.h"
+#include "core/database/Workspace.h"
+#include "core/formulas/Formula.h"
 #include "core/platform/File.h"
 #include "core/platform/FileNames.h"
-#include "core/formulas/Formula.h"
 
 namespace qb {
 
@@ -16,9 +16,9 @@ namespace {
 // A design is a few tens of kilobytes at most; anything far larger is not a design.
 constexpr int64_t kMaxDesignFileSize = 1 << 20;
 
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
-  File file;
-  if (!file.open(path)) return false;
+bool readWholeFile(FileSystem& fileSystem, const std::string& path, std::vector<unsigned char>& bytes) {
+  File file(fileSystem);
+  if (!file.open(path, true)) return false;
   const int64_t length = file.length();
   if (length < 0 || length > kMaxDesignFileSize) return false;
   bytes.resize(static_cast<size_t>(length));
@@ -228,9 +228,10 @@ void appendRecords(std::vector<unsigned char>& out, const std::vector<Record>& r
 
 bool readDesign(Database& db) {
   clearDatabase(db);
-  const std::string path = findExistingFile(db.directory, db.name + ".dsn");
+  FileSystem& fileSystem = db.workspace->fileSystem();
+  const std::string path = findExistingFile(db.directory, db.name + ".dsn", fileSystem);
   std::vector<unsigned char> bytes;
-  if (path.empty() || !readWholeFile(path, bytes) || !parseDesign(bytes, db)) {
+  if (path.empty() || !readWholeFile(fileSystem, path, bytes) || !parseDesign(bytes, db)) {
     clearDatabase(db);
     return false;
   }
@@ -243,9 +244,10 @@ bool readDesign(Database& db) {
 }
 
 void rereadFormulas(Database& db) {
-  const std::string path = findExistingFile(db.directory, db.name + ".dsn");
+  FileSystem& fileSystem = db.workspace->fileSystem();
+  const std::string path = findExistingFile(db.directory, db.name + ".dsn", fileSystem);
   std::vector<unsigned char> bytes;
-  if (path.empty() || !readWholeFile(path, bytes) || bytes.empty() ||
+  if (path.empty() || !readWholeFile(fileSystem, path, bytes) || bytes.empty() ||
       bytes[0] != design::kCurrentFormMark)
     return;
   Reader in(bytes);
@@ -271,19 +273,17 @@ bool writeDesign(Database& db) {
   encodeFormulas(db);
   appendRecords(out, db.links, design::kLinkDefSize, kMaxLinks, design::packLinkDef);
 
-  namespace fs = std::filesystem;
+  FileSystem& fileSystem = db.workspace->fileSystem();
   const std::string path = db.filePath(db.name, ".dsn");
-  const std::string temporary = path + ".new";
-  File file;
-  bool written = file.create(temporary) && file.writeAt(0, out.data(), out.size());
+  // A design that is a folder, a FIFO or a device is refused rather than replaced.
+  if (fileSystem.kind(path) != PathKind::Missing && fileSystem.kind(path) != PathKind::Regular) return false;
+  File file(fileSystem);
+  std::string temporary;
+  if (!createTemporaryBeside(file, path, temporary)) return false;
+  const bool written = file.writeAt(0, out.data(), out.size()) && file.sync();
   file.close();
-  std::error_code ec;
-  if (written) {
-    fs::rename(temporary, path, ec);
-    written = !ec;
-  }
-  if (!written) {
-    fs::remove(temporary, ec);
+  if (!written || fileSystem.rename(temporary, path) != 0) {
+    fileSystem.remove(temporary);
     return false;
   }
   db.earlierForm = false;

@@ -13,8 +13,10 @@ inline constexpr const char* kReindexCancelQuestion =
 // Rebuilds indexes first..last of the Database: each index file is erased, created anew with
 // the index's key length and given the key of every record in use. One progress step per record
 // per index; when the host reports a cancel request the job asks (Warning!) whether to stop.
-// Completed, or Cancelled when stopped or an index file could not be created (the message
-// "Reindexing unsuccessful.  Indexes will not be accurate." is shown then).
+// Each rebuilt index is written and put on the disk before the next begins. Completed, or
+// Cancelled when stopped or when an index file could not be created, a record read or a page
+// written (the message "Reindexing unsuccessful.  Indexes will not be accurate." is shown then,
+// and db.indexesNeedRebuild stays set). A completed rebuild of every index clears it.
 JobResult reindex(Database& db, int first, int last, JobHost& host);
 
 }  // namespace qb

@@ -2,8 +2,11 @@
 
 namespace qb {
 
-Workspace::Workspace(Prompter& prompter, int pageSlots)
-    : m_prompter(&prompter), m_pageCache(pageSlots), m_recordBuffer(kRecordBufferSize, 0) {}
+Workspace::Workspace(Prompter& prompter, int pageSlots, FileSystem& fileSystem)
+    : m_prompter(&prompter),
+      m_fileSystem(&fileSystem),
+      m_pageCache(pageSlots),
+      m_recordBuffer(kRecordBufferSize, 0) {}
 
 Workspace::~Workspace() {
   for (auto& db : m_databases)

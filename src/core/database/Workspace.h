@@ -10,13 +10,15 @@
 #include "core/database/Database.h"
 #include "core/database/Links.h"
 #include "core/host/Prompter.h"
+#include "core/platform/FileSystem.h"
 #include "core/storage/PageCache.h"
 
 namespace qb {
 
 // The program-wide state of the engine: the table of open Databases, the active one, the page
-// cache all their index files share, the record buffer every record passes through, and the
-// Prompter through which the engine speaks. The program owns one; a test makes a fresh one.
+// cache all their index files share, the record buffer every record passes through, the
+// Prompter through which the engine speaks and the FileSystem through which every file of its
+// Databases is reached. The program owns one; a test makes a fresh one.
 class Workspace {
  public:
   static constexpr int kSlots = 21;  // slot 0 for a design in progress, 1..20 open
@@ -24,12 +26,15 @@ class Workspace {
   static constexpr int kPageSlots = 12;
   static constexpr int kRecordBufferSize = 9127;
 
-  explicit Workspace(Prompter& prompter, int pageSlots = kPageSlots);
+  // `fileSystem` must outlive the Workspace.
+  explicit Workspace(Prompter& prompter, int pageSlots = kPageSlots,
+                     FileSystem& fileSystem = realFileSystem());
   ~Workspace();
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
 
   Prompter& prompter() { return *m_prompter; }
+  FileSystem& fileSystem() { return *m_fileSystem; }
   PageCache& pageCache() { return m_pageCache; }
   unsigned char* recordBuffer() { return m_recordBuffer.data(); }
 
@@ -50,6 +55,7 @@ class Workspace {
 
  private:
   Prompter* m_prompter;
+  FileSystem* m_fileSystem;
   PageCache m_pageCache;  // declared before the Databases: their index files use it
   std::vector<unsigned char> m_recordBuffer;
   std::array<std::unique_ptr<Database>, kSlots> m_databases;

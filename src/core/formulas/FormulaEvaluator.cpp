@@ -7,14 +7,14 @@
 #include <optional>
 
 #include "core/database/Database.h"
+#include "core/database/LongText.h"
 #include "core/database/Workspace.h"
-#include "core/storage/ExtendedFile.h"
-#include "core/values/DateText.h"
-#include "core/values/DayNumber.h"
-#include "core/values/FieldFormats.h"
 #include "core/formulas/Formula.h"
 #include "core/formulas/FormulaText.h"
 #include "core/formulas/FunctionTable.h"
+#include "core/values/DateText.h"
+#include "core/values/DayNumber.h"
+#include "core/values/FieldFormats.h"
 #include "core/values/NumberText.h"
 #include "core/values/TimeText.h"
 #include "core/values/ValueFormat.h"
@@ -260,16 +260,21 @@ bool replaceGroups(Evaluation& e, std::string& f, char t, WholeValue& whole) {
 
 long double operate(char op, long double r1, long double r2) {
   switch (op) {
-    case '-': return r1 - r2;
-    case '+': return r1 + r2;
+    case '-':
+      return r1 - r2;
+    case '+':
+      return r1 + r2;
     case '%': {
       const long double divisor = roundEven(r2);
       if (r2 == 0 || divisor == 0) return 0;
       return std::fmod(roundEven(r1), divisor);
     }
-    case '/': return r2 == 0 ? 0 : r1 / r2;
-    case '*': return r1 * r2;
-    default: return powered(r1, r2);
+    case '/':
+      return r2 == 0 ? 0 : r1 / r2;
+    case '*':
+      return r1 * r2;
+    default:
+      return powered(r1, r2);
   }
 }
 
@@ -344,9 +349,11 @@ bool replaceReferences(Evaluation& e, std::string& f, char t, std::string_view p
         v = std::string(valuetext::trimmed(std::string_view(text).substr(0, kMaxExtendedText)));
       }
     } else {
-      const std::string fieldPicture = index < source->pictures.size() ? source->pictures[index] : std::string();
+      const std::string fieldPicture =
+          index < source->pictures.size() ? source->pictures[index] : std::string();
       // A Time field is read in its own picture: another Time picture puts the units elsewhere.
-      const bool otherTimePicture = t == valuetype::kTime && def.type == valuetype::kTime && fieldPicture != picture;
+      const bool otherTimePicture =
+          t == valuetype::kTime && def.type == valuetype::kTime && fieldPicture != picture;
       if ((t != valuetype::kCharacter && t != def.type) || otherTimePicture)
         v = formatValue(parseValue(v, def.type, fieldPicture), t, picture, width);
     }
@@ -380,17 +387,21 @@ std::string evaluate(Evaluation& e, std::string_view formula, char t, std::strin
   if (e.runaway) return failure();
   value = parseValue(f, t, picture);
   switch (t) {
-    case valuetype::kNumeric: return formatValue(value, t, picture, width);
+    case valuetype::kNumeric:
+      return formatValue(value, t, picture, width);
     case valuetype::kDate:
-    case valuetype::kTime: return padLeftOrCut(f, width);
-    default: return padRight(f, width);
+    case valuetype::kTime:
+      return padLeftOrCut(f, width);
+    default:
+      return padRight(f, width);
   }
 }
 
 }  // namespace
 
 std::string evaluateFormula(std::string_view formula, char type, std::string_view picture, int width,
-                            long double& value, bool useEdit, Database& db, const FormulaEnvironment& environment) {
+                            long double& value, bool useEdit, Database& db,
+                            const FormulaEnvironment& environment) {
   width = std::clamp(width, 0, kMaxFormulaLength);
   Evaluation e{db, *db.workspace, useEdit, environment};
   if (formula.size() > static_cast<std::size_t>(kMaxFormulaLength)) {
@@ -414,53 +425,113 @@ std::string applyFunction(int n, char type, std::string_view picture, int width,
   long double v = 0;
   std::string text;
   switch (n) {
-    case kFnAbs: v = std::fabs(v1); break;
-    case kFnAdd: v = v1 + v2; break;
-    case kFnAdddays: v = v1 + v2; break;
-    case kFnAddmonths: v = addMonths(t1, v2); break;
-    case kFnAddyears: v = addYears(t1, v2); break;
-    case kFnAscii: v = t1.empty() ? 0 : static_cast<unsigned char>(t1[0]); break;
-    case kFnAtan: v = std::atan(v1); break;
+    case kFnAbs:
+      v = std::fabs(v1);
+      break;
+    case kFnAdd:
+      v = v1 + v2;
+      break;
+    case kFnAdddays:
+      v = v1 + v2;
+      break;
+    case kFnAddmonths:
+      v = addMonths(t1, v2);
+      break;
+    case kFnAddyears:
+      v = addYears(t1, v2);
+      break;
+    case kFnAscii:
+      v = t1.empty() ? 0 : static_cast<unsigned char>(t1[0]);
+      break;
+    case kFnAtan:
+      v = std::atan(v1);
+      break;
     case kFnChain:
       if (!t2.empty()) text.assign(static_cast<std::size_t>(roundedInt(v1, 0, kMaxResultText)), t2[0]);
       break;
-    case kFnChar: text.assign(1, ft::upperChar(static_cast<char>(asByte(v1)))); break;
-    case kFnCos: v = std::cos(v1); break;
-    case kFnDay: text = valuetext::slice(t1, 4, 2); break;
-    case kFnDayname: text = dayNameOf(v1); break;
-    case kFnDiv: v = v2 == 0 ? 0 : v1 / v2; break;
-    case kFnFrac: v = v1 - std::trunc(v1); break;
-    case kFnHours: v = v1 / 24; break;
-    case kFnInt: v = std::trunc(v1); break;
-    case kFnJoin: text = std::string(valuetext::trimmed(t1)) + std::string(valuetext::trimmed(t2)); break;
-    case kFnLcase: text = ft::lower(t1); break;
-    case kFnLength: v = static_cast<long double>(t1.size()); break;
-    case kFnMinutes: v = v1 / 1440; break;
-    case kFnMonth: text = valuetext::slice(t1, 1, 2); break;
+    case kFnChar:
+      text.assign(1, ft::upperChar(static_cast<char>(asByte(v1))));
+      break;
+    case kFnCos:
+      v = std::cos(v1);
+      break;
+    case kFnDay:
+      text = valuetext::slice(t1, 4, 2);
+      break;
+    case kFnDayname:
+      text = dayNameOf(v1);
+      break;
+    case kFnDiv:
+      v = v2 == 0 ? 0 : v1 / v2;
+      break;
+    case kFnFrac:
+      v = v1 - std::trunc(v1);
+      break;
+    case kFnHours:
+      v = v1 / 24;
+      break;
+    case kFnInt:
+      v = std::trunc(v1);
+      break;
+    case kFnJoin:
+      text = std::string(valuetext::trimmed(t1)) + std::string(valuetext::trimmed(t2));
+      break;
+    case kFnLcase:
+      text = ft::lower(t1);
+      break;
+    case kFnLength:
+      v = static_cast<long double>(t1.size());
+      break;
+    case kFnMinutes:
+      v = v1 / 1440;
+      break;
+    case kFnMonth:
+      text = valuetext::slice(t1, 1, 2);
+      break;
     case kFnMonthname: {
       const long double m = roundEven(textToNumber(valuetext::slice(t1, 1, 2)));
       if (m >= 0 && m <= 12) text = monthName(static_cast<long long>(m));
       break;
     }
-    case kFnMult: v = v1 * v2; break;
-    case kFnNow:
-      if (isContextText(type)) text = nowText(clockOf(environment));
-      else v = parseValue(nowText(clockOf(environment)), valuetype::kTime, "##:mm:ss");
+    case kFnMult:
+      v = v1 * v2;
       break;
-    case kFnPi: v = 3.1415926536L; break;
-    case kFnPowered: v = powered(v1, v2); break;
-    case kFnProper: text = proper(t1); break;
-    case kFnRand: v = randomBetween(v1, v2, environment); break;
+    case kFnNow:
+      if (isContextText(type))
+        text = nowText(clockOf(environment));
+      else
+        v = parseValue(nowText(clockOf(environment)), valuetype::kTime, "##:mm:ss");
+      break;
+    case kFnPi:
+      v = 3.1415926536L;
+      break;
+    case kFnPowered:
+      v = powered(v1, v2);
+      break;
+    case kFnProper:
+      text = proper(t1);
+      break;
+    case kFnRand:
+      v = randomBetween(v1, v2, environment);
+      break;
     case kFnRound: {
       const long double e = std::clamp(roundEven(v2), -6000.0L, 6000.0L);
       const long double f = e >= 0 ? std::pow(10.0L, e) : 1 / std::pow(10.0L, -e);
       v = roundEven(v1 / f) * f;
       break;
     }
-    case kFnSeconds: v = v1 / 86400; break;
-    case kFnSin: v = std::sin(v1); break;
-    case kFnSqr: v = v1 * v1; break;
-    case kFnSqrt: v = std::sqrt(v1); break;
+    case kFnSeconds:
+      v = v1 / 86400;
+      break;
+    case kFnSin:
+      v = std::sin(v1);
+      break;
+    case kFnSqr:
+      v = v1 * v1;
+      break;
+    case kFnSqrt:
+      v = std::sqrt(v1);
+      break;
     case kFnString:
       text = formatNumber(v1, roundedInt(v2, -1, 255), roundedInt(v3, -1, 255));
       break;
@@ -470,23 +541,35 @@ std::string applyFunction(int n, char type, std::string_view picture, int width,
       text = valuetext::slice(t1, static_cast<std::size_t>(start), static_cast<std::size_t>(count));
       break;
     }
-    case kFnSubt: v = v1 - v2; break;
-    case kFnToday:
-      if (isContextText(type)) text = todayText(clockOf(environment));
-      else v = parseValue(todayText(clockOf(environment)), valuetype::kDate, "mm-dd-yyyy");
+    case kFnSubt:
+      v = v1 - v2;
       break;
-    case kFnUcase: text = ft::upper(t1); break;
-    case kFnValue: v = v1; break;
+    case kFnToday:
+      if (isContextText(type))
+        text = todayText(clockOf(environment));
+      else
+        v = parseValue(todayText(clockOf(environment)), valuetype::kDate, "mm-dd-yyyy");
+      break;
+    case kFnUcase:
+      text = ft::upper(t1);
+      break;
+    case kFnValue:
+      v = v1;
+      break;
     case kFnWhere: {
       const auto p = t1.empty() ? std::string::npos : t2.find(t1);
       v = p == std::string::npos ? 0 : static_cast<long double>(p + 1);
       break;
     }
-    case kFnYear: text = valuetext::slice(t1, 7, 4); break;
-    default: break;
+    case kFnYear:
+      text = valuetext::slice(t1, 7, 4);
+      break;
+    default:
+      break;
   }
   value = v;
-  if (type == valuetype::kDate || type == valuetype::kNumeric || type == valuetype::kTime) text = formatValue(v, type, picture, width);
+  if (type == valuetype::kDate || type == valuetype::kNumeric || type == valuetype::kTime)
+    text = formatValue(v, type, picture, width);
   if (text.size() > kMaxResultText) text.resize(kMaxResultText);
   return text;
 }

@@ -1,111 +1,76 @@
 #include "core/platform/File.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <utility>
+#include <random>
 
 namespace qb {
-namespace {
 
-// Writes left before injected failures begin; 0 means no injection.
-int g_writesBeforeFailure = 0;
-
-bool injectedWriteFailure() {
-  if (g_writesBeforeFailure == 0) return false;
-  if (g_writesBeforeFailure == 1) return true;
-  --g_writesBeforeFailure;
-  return false;
-}
-
-}  // namespace
-
-void injectWriteFailureAfter(int writes) { g_writesBeforeFailure = writes; }
-
-File::~File() { close(); }
-
-File::File(File&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_lastStatus(other.m_lastStatus) {}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    close();
-    m_fd = std::exchange(other.m_fd, -1);
-    m_lastStatus = other.m_lastStatus;
-  }
-  return *this;
-}
-
-bool File::create(const std::string& path) {
+bool File::openAs(const std::string& path, OpenMode mode) {
   close();
-  m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  m_lastStatus = m_fd < 0 ? errno : 0;
-  return m_fd >= 0;
+  m_handle = m_fs->open(path, mode, m_lastStatus);
+  if (m_handle) m_lastStatus = 0;
+  return m_handle != nullptr;
 }
 
-bool File::open(const std::string& path) {
-  close();
-  m_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (m_fd >= 0) {
-    struct stat st {};
-    if (::fstat(m_fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-      ::close(m_fd);
-      m_fd = -1;
-      m_lastStatus = EISDIR;
-      return false;
-    }
-  }
-  m_lastStatus = m_fd < 0 ? errno : 0;
-  return m_fd >= 0;
-}
+bool File::create(const std::string& path) { return openAs(path, OpenMode::Create); }
+bool File::createNew(const std::string& path) { return openAs(path, OpenMode::CreateNew); }
 
-void File::close() {
-  if (m_fd >= 0) {
-    m_lastStatus = ::close(m_fd) == 0 ? 0 : errno;
-    m_fd = -1;
-  }
+bool File::open(const std::string& path, bool readOnly) {
+  return openAs(path, readOnly ? OpenMode::Read : OpenMode::ReadWrite);
 }
 
 bool File::readAt(int64_t offset, void* buffer, size_t size) {
-  if (m_fd < 0 || offset < 0) {
+  if (!m_handle || offset < 0) {
     m_lastStatus = EBADF;
     return false;
   }
-  ssize_t n;
-  do {
-    n = ::pread(m_fd, buffer, size, offset);
-  } while (n < 0 && errno == EINTR);
-  m_lastStatus = n < 0 ? errno : 0;
-  return n == static_cast<ssize_t>(size);
+  const int64_t n = m_handle->readAt(offset, buffer, size);
+  m_lastStatus = n < 0 ? static_cast<int>(-n) : 0;
+  return n == static_cast<int64_t>(size);
 }
 
 bool File::writeAt(int64_t offset, const void* buffer, size_t size) {
-  if (m_fd < 0 || offset < 0) {
+  if (!m_handle || offset < 0) {
     m_lastStatus = EBADF;
     return false;
   }
-  if (injectedWriteFailure()) {
-    m_lastStatus = ENOSPC;
+  const int64_t n = m_handle->writeAt(offset, buffer, size);
+  m_lastStatus = n < 0 ? static_cast<int>(-n) : (n == static_cast<int64_t>(size) ? 0 : ENOSPC);
+  return n == static_cast<int64_t>(size);
+}
+
+bool File::sync() {
+  if (!m_handle) {
+    m_lastStatus = EBADF;
     return false;
   }
-  ssize_t n;
-  do {
-    n = ::pwrite(m_fd, buffer, size, offset);
-  } while (n < 0 && errno == EINTR);
-  m_lastStatus = n < 0 ? errno : (n == static_cast<ssize_t>(size) ? 0 : ENOSPC);
-  return n == static_cast<ssize_t>(size);
+  m_lastStatus = m_handle->sync();
+  return m_lastStatus == 0;
 }
 
 int64_t File::length() {
-  struct stat st {};
-  if (m_fd < 0 || ::fstat(m_fd, &st) != 0) {
-    m_lastStatus = m_fd < 0 ? EBADF : errno;
+  if (!m_handle) {
+    m_lastStatus = EBADF;
     return -1;
   }
-  m_lastStatus = 0;
-  return st.st_size;
+  const int64_t n = m_handle->size();
+  m_lastStatus = n < 0 ? static_cast<int>(-n) : 0;
+  return n < 0 ? -1 : n;
+}
+
+bool createTemporaryBeside(File& file, const std::string& target, std::string& path) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device entropy;
+  std::mt19937_64 draw((static_cast<uint64_t>(entropy()) << 32) ^ entropy());
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string suffix = ".";
+    for (int i = 0; i < 12; ++i) suffix += kLetters[draw() % (sizeof kLetters - 1)];
+    path = target + suffix + ".tmp";
+    if (file.createNew(path)) return true;
+    if (file.lastStatus() != EEXIST) break;
+  }
+  path.clear();
+  return false;
 }
 
 }  // namespace qb

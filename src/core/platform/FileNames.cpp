@@ -1,7 +1,6 @@
 #include "core/platform/FileNames.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace qb {
 
@@ -27,17 +26,15 @@ std::string joinPath(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-std::string findExistingFile(const std::string& directory, const std::string& name) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
+std::string findExistingFile(const std::string& directory, const std::string& name, FileSystem& fileSystem) {
   const std::string exact = joinPath(directory, name);
-  if (fs::is_regular_file(exact, ec)) return exact;
+  if (fileSystem.kind(exact) == PathKind::Regular) return exact;
   const std::string wanted = asciiLower(name);
   std::string best;
-  for (fs::directory_iterator it(directory.empty() ? "." : directory, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    const std::string candidate = it->path().filename().string();
-    if (asciiLower(candidate) != wanted || !it->is_regular_file(ec)) continue;
+  for (const std::string& candidate : fileSystem.list(directory)) {
+    if (asciiLower(candidate) != wanted ||
+        fileSystem.kind(joinPath(directory, candidate)) != PathKind::Regular)
+      continue;
     // Several spellings of one name: take the smallest, so the choice does not depend on the
     // order the folder lists them in.
     if (best.empty() || candidate < best) best = candidate;
@@ -45,8 +42,8 @@ std::string findExistingFile(const std::string& directory, const std::string& na
   return best.empty() ? std::string() : joinPath(directory, best);
 }
 
-std::string resolveFileName(const std::string& directory, const std::string& name) {
-  std::string existing = findExistingFile(directory, name);
+std::string resolveFileName(const std::string& directory, const std::string& name, FileSystem& fileSystem) {
+  std::string existing = findExistingFile(directory, name, fileSystem);
   return existing.empty() ? joinPath(directory, asciiLower(name)) : existing;
 }
 

@@ -1,6 +1,7 @@
 #include "core/storage/DataFile.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "core/platform/Bytes.h"
@@ -27,7 +28,10 @@ bool DataFile::createFile(const std::string& path, int recordSize) {
   m_freeCount = 0;
   m_rootPage = 0;
   m_storedRecordSize = static_cast<uint16_t>(recordSize);
-  writeHeader();
+  if (!writeHeader()) {
+    m_file.close();
+    return false;
+  }
   m_recordCount = 1;
   return true;
 }
@@ -52,30 +56,35 @@ bool DataFile::openFile(const std::string& path, int recordSize) {
   return true;
 }
 
-void DataFile::writeHeader() {
+bool DataFile::writeHeader() {
   std::fill(m_scratch.begin(), m_scratch.end(), 0);
   putI32LE(&m_scratch[kFirstFreeOffset], m_firstFree);
   putI32LE(&m_scratch[kFreeCountOffset], m_freeCount);
   putI32LE(&m_scratch[kRootPageOffset], m_rootPage);
   putU16LE(&m_scratch[kRecordSizeOffset], m_storedRecordSize);
-  m_file.writeAt(0, m_scratch.data(), m_scratch.size());
+  return m_file.writeAt(0, m_scratch.data(), m_scratch.size());
 }
 
-void DataFile::closeFile() {
-  if (!m_file.isOpen()) return;
-  writeHeader();
+bool DataFile::closeFile() {
+  if (!m_file.isOpen()) return true;
+  const bool written = writeHeader();
   m_file.close();
+  return written;
 }
 
-void DataFile::readRecordAt(int32_t record, unsigned char* buffer) {
-  if (record < 0) return;
-  if (m_file.readAt(offsetOf(record), m_scratch.data(), m_scratch.size()))
-    std::memcpy(buffer, m_scratch.data(), m_scratch.size());
+bool DataFile::flush() { return m_file.isOpen() && writeHeader() && m_file.sync(); }
+
+bool DataFile::readRecordAt(int32_t record, unsigned char* buffer) {
+  if (record < 0 || !m_file.isOpen()) return false;
+  if (!m_file.readAt(offsetOf(record), m_scratch.data(), m_scratch.size())) return false;
+  std::memcpy(buffer, m_scratch.data(), m_scratch.size());
+  return true;
 }
 
-void DataFile::writeRecordAt(int32_t record, const unsigned char* buffer) {
-  if (record < 0) return;
-  m_file.writeAt(offsetOf(record), buffer, static_cast<size_t>(m_unit));
+bool DataFile::writeRecordAt(int32_t record, const unsigned char* buffer) {
+  if (record < 0 || !m_file.isOpen()) return false;
+  assert(m_unit >= kMinRecordSize);
+  return m_file.writeAt(offsetOf(record), buffer, static_cast<size_t>(m_unit));
 }
 
 int32_t DataFile::reserveRecord() {
@@ -89,26 +98,34 @@ int32_t DataFile::reserveRecord() {
   const int32_t record = m_firstFree;
   std::fill(m_scratch.begin(), m_scratch.end(), 0);
   m_scratch[0] = m_scratch[1] = m_scratch[2] = m_scratch[3] = 0xFF;
-  m_file.readAt(offsetOf(record), m_scratch.data(), m_scratch.size());
+  // A record cut short by the end of the file ends the chain; a read the system refused gives
+  // nothing out.
+  if (!m_file.readAt(offsetOf(record), m_scratch.data(), m_scratch.size()) && m_file.lastStatus() != 0)
+    return 0;
   m_firstFree = getI32LE(m_scratch.data());
   m_freeCount = m_freeCount > 0 ? m_freeCount - 1 : 0;
   return record;
 }
 
 int32_t DataFile::insertRecord(const unsigned char* buffer) {
+  const int32_t firstFree = m_firstFree, freeCount = m_freeCount, recordCount = m_recordCount;
   const int32_t record = reserveRecord();
-  writeRecordAt(record, buffer);
-  return record;
+  if (record != 0 && writeRecordAt(record, buffer)) return record;
+  m_firstFree = firstFree;
+  m_freeCount = freeCount;
+  m_recordCount = recordCount;
+  return 0;
 }
 
-void DataFile::releaseRecord(int32_t record) {
-  if (record < 1 || record >= m_recordCount) return;
+bool DataFile::releaseRecord(int32_t record) {
+  if (record < 1 || record >= m_recordCount) return false;
   // The rest of a freed record has no meaning; zeros keep whatever it held out of the chain.
   std::fill(m_scratch.begin(), m_scratch.end(), 0);
   putI32LE(m_scratch.data(), m_firstFree);
-  m_file.writeAt(offsetOf(record), m_scratch.data(), m_scratch.size());
+  if (!m_file.writeAt(offsetOf(record), m_scratch.data(), m_scratch.size())) return false;
   m_firstFree = record;
   ++m_freeCount;
+  return true;
 }
 
 }  // namespace qb

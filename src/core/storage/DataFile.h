@@ -18,10 +18,11 @@ namespace qb {
 // Record k starts at byte k * recordSize. A freed record holds the next free record's number in
 // its first four bytes (-1 ends the chain); records in use start with four zero bytes.
 //
-// The header is held in memory while the file is open and written only by closeFile(), so a
-// file that is never closed keeps the header of its last close. Record transfers report
-// nothing to the caller: a failed read leaves the buffer as it was, a failed write is lost, and
-// the OS result is kept in lastStatus().
+// The header is held in memory while the file is open and written by flush() and closeFile(),
+// so a file that is never closed keeps the header of its last flush or close. Every transfer
+// reports whether it reached the file; the error is kept in lastStatus(). An operation that
+// fails changes nothing in memory (a record not written is not taken from the free chain), so
+// the header written later still describes the file.
 class DataFile {
  public:
   static constexpr int kHeaderBytes = 14;
@@ -32,7 +33,7 @@ class DataFile {
   static constexpr int kMinRecordSize = kHeaderBytes;
   static constexpr int kMaxRecordSize = 65535;
 
-  DataFile() = default;
+  explicit DataFile(FileSystem& fileSystem = realFileSystem()) : m_file(fileSystem) {}
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
   DataFile(DataFile&&) = default;
@@ -44,20 +45,31 @@ class DataFile {
   // Opens an existing file and reads its header. The stored record size is kept but not
   // compared: the file is read and written in units of `recordSize`.
   bool openFile(const std::string& path, int recordSize);
-  // Writes the header record and closes the file.
-  void closeFile();
+  // Writes the header record and closes the file; false when the header could not be written
+  // (the file is closed all the same).
+  bool closeFile();
+  // Closes the file without writing its header (for a file about to be deleted).
+  void abandonFile() { m_file.close(); }
+  // Writes the header record and puts everything written on the disk.
+  bool flush();
   bool isOpen() const { return m_file.isOpen(); }
 
-  // One record transfer at record number `record`; `buffer` holds recordSize() bytes.
-  void readRecordAt(int32_t record, unsigned char* buffer);
-  void writeRecordAt(int32_t record, const unsigned char* buffer);
+  // One record transfer at record number `record`; `buffer` holds recordSize() bytes. A failed
+  // read leaves the buffer as it was; a negative record number fails.
+  bool readRecordAt(int32_t record, unsigned char* buffer);
+  bool writeRecordAt(int32_t record, const unsigned char* buffer);
 
   // A record number for a new record: the most recently freed one, else the end of the file.
+  // 0 when the free chain's next link cannot be read (nothing changes then).
   int32_t reserveRecord();
-  // reserveRecord(), then writes `buffer` there.
+  // A record number past the end of the file, leaving the free chain alone.
+  int32_t reserveAtEnd() { return m_recordCount++; }
+  // reserveRecord(), then writes `buffer` there. 0 when it could not be written; the record
+  // then stays free.
   int32_t insertRecord(const unsigned char* buffer);
-  // Puts `record` on the free chain; the file never shrinks.
-  void releaseRecord(int32_t record);
+  // Puts `record` on the free chain; the file never shrinks. False (nothing changed) when the
+  // link could not be written or `record` is not a record of the file.
+  bool releaseRecord(int32_t record);
 
   // Records in the file, header included: one more than the highest record number used.
   int32_t recordCount() const { return m_recordCount; }
@@ -72,10 +84,11 @@ class DataFile {
   // The record size stored in the header (may differ from recordSize() in a foreign file).
   uint16_t storedRecordSize() const { return m_storedRecordSize; }
   int lastStatus() const { return m_file.lastStatus(); }
+  FileSystem& fileSystem() const { return m_file.fileSystem(); }
 
  private:
   void clear();
-  void writeHeader();
+  bool writeHeader();
   int64_t offsetOf(int32_t record) const { return static_cast<int64_t>(record) * m_unit; }
 
   File m_file;

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/database/Database.h"
-#include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
-#include "core/platform/FileNames.h"
 
 namespace qb {
 
 bool ExtendedFile::create(const std::string& path) {
-  m_blockCount = 0;
+  close();
   if (!m_file.create(path)) return false;
   unsigned char header[kBlockSize] = {};
   putI32LE(header, 1);
@@ -20,11 +17,11 @@ bool ExtendedFile::create(const std::string& path) {
     return false;
   }
   m_blockCount = 1;
-  return true;
+  return readChain();
 }
 
 bool ExtendedFile::open(const std::string& path) {
-  m_blockCount = 0;
+  close();
   if (!m_file.open(path)) return false;
   const int64_t length = m_file.length();
   if (length < kBlockSize) {
@@ -32,7 +29,13 @@ bool ExtendedFile::open(const std::string& path) {
     return false;
   }
   m_blockCount = static_cast<int32_t>(std::min<int64_t>(length / kBlockSize, INT32_MAX - 1));
-  return true;
+  return readChain();
+}
+
+void ExtendedFile::close() {
+  m_file.close();
+  m_blockCount = m_head = m_next = 0;
+  m_buffer.clear();
 }
 
 bool ExtendedFile::readBlock(int32_t block, unsigned char* buffer) {
@@ -47,120 +50,60 @@ bool ExtendedFile::writeBlock(int32_t block, const unsigned char* buffer) {
   return true;
 }
 
-namespace {
-
 // A chain link that does not name a block of the file or the block just past it ends the
 // chain: the next block is then appended rather than a used block or the header overwritten.
-int32_t checkedLink(const ExtendedFile& file, int32_t link) {
-  return link >= 1 && link <= file.blockCount() ? link : file.blockCount();
+int32_t ExtendedFile::checkedLink(int32_t link) const {
+  return link >= 1 && link <= m_blockCount ? link : m_blockCount;
 }
 
-// Reads the block after the head on the free chain into extendedNext (0 at the end of file).
-void readNextLink(Database& db) {
-  db.extendedNext = 0;
-  if (db.extendedHead >= db.extendedFile.blockCount()) return;
-  unsigned char* buffer = db.extendedBuffer.data();
-  std::memset(buffer, 0, ExtendedFile::kBufferSize);
-  if (db.extendedFile.readBlock(db.extendedHead, buffer))
-    db.extendedNext = checkedLink(db.extendedFile, getI32LE(buffer));
-  else
-    db.extendedNext = db.extendedFile.blockCount();
-}
-
-}  // namespace
-
-int32_t extendedBlockOf(const std::string& value) {
-  if (value.size() < 4) return 0;
-  return getI32LE(reinterpret_cast<const unsigned char*>(value.data()));
-}
-
-std::string extendedValueOf(int32_t block) {
-  std::string value(4, '\0');
-  putI32LE(reinterpret_cast<unsigned char*>(value.data()), block);
-  return value;
-}
-
-bool openExtendedFile(Database& db) {
-  db.extendedBuffer.assign(ExtendedFile::kBufferSize, 0);
-  const std::string existing = findExistingFile(db.directory, db.name + ".ext");
-  const bool opened = existing.empty() ? db.extendedFile.create(db.filePath(db.name, ".ext"))
-                                       : db.extendedFile.open(existing);
-  if (!opened) return false;
-  unsigned char* buffer = db.extendedBuffer.data();
-  if (!db.extendedFile.readBlock(0, buffer)) return false;
-  db.extendedHead = checkedLink(db.extendedFile, getI32LE(buffer));
-  readNextLink(db);
-  std::memset(buffer, 0, ExtendedFile::kBufferSize);
+bool ExtendedFile::readChain() {
+  m_buffer.assign(kBufferSize, 0);
+  if (!readBlock(0, m_buffer.data())) {
+    close();
+    return false;
+  }
+  m_head = checkedLink(getI32LE(m_buffer.data()));
+  readNextLink();
+  std::memset(m_buffer.data(), 0, kBufferSize);
   return true;
 }
 
-std::string readExtendedText(Database& db, int32_t block) {
-  if (db.extendedBuffer.empty() || block < 1) return {};
-  unsigned char* buffer = db.extendedBuffer.data();
-  if (!db.extendedFile.readBlock(block, buffer)) return {};
-  buffer[ExtendedFile::kBlockSize] = 0;
-  const char* text = reinterpret_cast<const char*>(buffer + ExtendedFile::kTextOffset);
-  return std::string(text, strnlen(text, ExtendedFile::kMaxTextLength));
+// Reads the block after the head on the free chain (0 at the end of file).
+void ExtendedFile::readNextLink() {
+  m_next = 0;
+  if (m_head >= m_blockCount) return;
+  unsigned char link[kBlockSize] = {};
+  m_next = readBlock(m_head, link) ? checkedLink(getI32LE(link)) : m_blockCount;
 }
 
-int32_t allocateExtendedBlock(Database& db) {
-  if (db.extendedBuffer.empty()) return 0;
-  unsigned char* buffer = db.extendedBuffer.data();
-  putI32LE(buffer, 0);
-  const int32_t block = db.extendedHead;
-  if (!db.extendedFile.writeBlock(block, buffer)) return 0;
-  db.extendedHead = db.extendedNext != 0 ? db.extendedNext : db.extendedFile.blockCount();
-  std::memset(buffer, 0, ExtendedFile::kBufferSize);
-  putI32LE(buffer, db.extendedHead);
-  db.extendedFile.writeBlock(0, buffer);
-  readNextLink(db);
-  return block;
+bool ExtendedFile::writeHead(int32_t head) {
+  unsigned char header[kBlockSize] = {};
+  putI32LE(header, head);
+  return writeBlock(0, header);
 }
 
-void freeExtendedBlock(Database& db, int32_t block) {
-  if (db.extendedBuffer.empty() || block < 1 || block >= db.extendedFile.blockCount()) return;
-  unsigned char* buffer = db.extendedBuffer.data();
-  std::memset(buffer, 0, ExtendedFile::kBufferSize);
-  putI32LE(buffer, db.extendedHead);
-  db.extendedNext = db.extendedHead;
-  db.extendedHead = block;
-  db.extendedFile.writeBlock(block, buffer);
-  putI32LE(buffer, block);
-  db.extendedFile.writeBlock(0, buffer);
+int32_t ExtendedFile::allocateBlock(unsigned char* block) {
+  if (!isOpen()) return 0;
+  putI32LE(block, 0);
+  const int32_t taken = m_head;
+  if (!writeBlock(taken, block)) return 0;
+  const int32_t head = m_next != 0 ? m_next : m_blockCount;
+  // Until the header names the new head, the block stays at the head of the chain in memory
+  // and on disk: it is written but not given out, so nothing can come to name it.
+  if (!writeHead(head)) return 0;
+  m_head = head;
+  readNextLink();
+  return taken;
 }
 
-void storeExtendedText(Database& db, int field, int32_t record, const std::string& text) {
-  if (db.extendedBuffer.empty() || field < 1 || field > db.fieldCount()) return;
-  std::string stored = text;
-  while (!stored.empty() && (stored.back() == 0 || stored.back() == 9 || stored.back() == 10 ||
-                             stored.back() == 13 || stored.back() == 32))
-    stored.pop_back();
-  if (stored.size() > ExtendedFile::kMaxTextLength) stored.resize(ExtendedFile::kMaxTextLength);
-
-  FieldValue& edit = db.editValues[static_cast<size_t>(field - 1)];
-  const int32_t current = extendedBlockOf(edit);
-  unsigned char* buffer = db.extendedBuffer.data();
-  int32_t block = current;
-  std::memset(buffer, 0, ExtendedFile::kBufferSize);
-  if (!stored.empty()) {
-    putU16LE(buffer + ExtendedFile::kLengthMarkOffset, ExtendedFile::kLengthMark);
-    putU16LE(buffer + ExtendedFile::kTextLengthOffset, static_cast<uint16_t>(stored.size()));
-    std::memcpy(buffer + ExtendedFile::kTextOffset, stored.data(), stored.size());
-    if (current != 0) {
-      db.extendedFile.writeBlock(current, buffer);
-    } else if (const int32_t fresh = allocateExtendedBlock(db); fresh != 0) {
-      block = fresh;
-    }
-  } else {
-    if (current != 0) freeExtendedBlock(db, current);
-    block = 0;
-  }
-  edit = extendedValueOf(block);
-  if (record == 0) return;
-  loadRecord(db, record);
-  db.currentValues[static_cast<size_t>(field - 1)] = edit;
-  buildRecordImage(db, db.currentValues);
-  db.dataFile.writeRecordAt(record, db.workspace->recordBuffer());
+bool ExtendedFile::freeBlock(int32_t block) {
+  if (!isOpen() || block < 1 || block >= m_blockCount) return false;
+  unsigned char link[kBlockSize] = {};
+  putI32LE(link, m_head);
+  if (!writeBlock(block, link) || !writeHead(block)) return false;
+  m_next = m_head;
+  m_head = block;
+  return true;
 }
 
 }  // namespace qb

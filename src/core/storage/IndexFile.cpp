@@ -1,6 +1,6 @@
 #include "core/storage/IndexFile.h"
 
-#include <cstdio>
+#include <cassert>
 
 #include "core/storage/PageCache.h"
 
@@ -44,7 +44,10 @@ struct IndexFile::Context {
 
 IndexFile::~IndexFile() { closeIndexFile(); }
 
-int IndexFile::fetch(int32_t page) { return m_cache->fetchPage(*this, page); }
+int IndexFile::fetch(int32_t page) {
+  assert(page > 0);  // page 0 is the header; every page number is checked before it is fetched
+  return m_cache->fetchPage(*this, page);
+}
 
 std::string_view IndexFile::cut(std::string_view key) const {
   return key.substr(0, static_cast<size_t>(m_keyLength));
@@ -58,6 +61,7 @@ bool IndexFile::createIndexFile(const std::string& path, int keyLength) {
   m_keyLength = keyLength;
   m_root = 0;
   m_depth = 0;
+  m_damaged = false;
   return true;
 }
 
@@ -69,21 +73,33 @@ bool IndexFile::openIndexFile(const std::string& path, int keyLength) {
   m_keyLength = keyLength;
   m_root = m_data.rootPage();
   m_depth = 0;
+  m_damaged = false;
   return true;
 }
 
-void IndexFile::closeIndexFile() {
-  if (!m_data.isOpen()) return;
-  m_cache->flushPagesOf(*this);
+bool IndexFile::closeIndexFile() {
+  if (!m_data.isOpen()) return true;
+  const bool pagesWritten = m_cache->flushPagesOf(*this);
   m_data.setRootPage(m_root);
-  m_data.closeFile();
+  const bool headerWritten = m_data.closeFile();
   m_depth = 0;
+  return pagesWritten && headerWritten;
+}
+
+bool IndexFile::flush() {
+  if (!m_data.isOpen()) return false;
+  const bool pagesWritten = m_cache->writePagesOf(*this);
+  m_data.setRootPage(m_root);
+  return m_data.flush() && pagesWritten;
 }
 
 void IndexFile::eraseIndexFile() {
-  const bool wasOpen = m_data.isOpen();
-  closeIndexFile();
-  if (wasOpen) std::remove(m_path.c_str());
+  if (!m_data.isOpen()) return;
+  // Nothing is written back into a file that is about to go.
+  m_cache->dropPagesOf(*this);
+  m_data.abandonFile();
+  m_depth = 0;
+  m_data.fileSystem().remove(m_path);
 }
 
 // ---- searching and the cursor ----
@@ -292,8 +308,8 @@ bool IndexFile::remove(Context& ctx, int32_t page, int depth) {
     m_cache->markPageDirty(ps);
     return p.itemCount < IndexPage::kMinItems;
   }
-  const bool tooSmall = s.found ? predecessor(ctx, page, child, s.match, depth + 1)
-                                : remove(ctx, child, depth + 1);
+  const bool tooSmall =
+      s.found ? predecessor(ctx, page, child, s.match, depth + 1) : remove(ctx, child, depth + 1);
   return tooSmall && underflow(page, child, s.below);
 }
 

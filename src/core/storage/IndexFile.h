@@ -31,7 +31,8 @@ class IndexFile {
   // 32767; with 32-bit page numbers a tree may grow taller, so the cursor holds 16.
   static constexpr int kMaxDepth = 16;
 
-  explicit IndexFile(PageCache& cache) : m_cache(&cache) {}
+  explicit IndexFile(PageCache& cache, FileSystem& fileSystem = realFileSystem())
+      : m_cache(&cache), m_data(fileSystem) {}
   ~IndexFile();
   IndexFile(const IndexFile&) = delete;
   IndexFile& operator=(const IndexFile&) = delete;
@@ -39,10 +40,18 @@ class IndexFile {
   bool createIndexFile(const std::string& path, int keyLength);
   bool openIndexFile(const std::string& path, int keyLength);
   // Writes back and forgets this file's cached pages, stores the root in the header, closes.
-  void closeIndexFile();
-  // closeIndexFile(), then deletes the file.
+  // False when a page or the header could not be written (the file is closed all the same).
+  bool closeIndexFile();
+  // Forgets the cached pages and deletes the file, writing nothing into it.
   void eraseIndexFile();
   bool isOpen() const { return m_data.isOpen(); }
+  // Writes the changed pages and the header and puts them on the disk, keeping the pages held.
+  bool flush();
+
+  // True once a page of this file could not be read or written since it was created or opened:
+  // the tree on disk may miss changes made to it and must be rebuilt.
+  bool damaged() const { return m_damaged; }
+  void markDamaged() { m_damaged = true; }
 
   // False when an equal key is already present (nothing changes).
   bool insertEntry(int32_t record, std::string_view key);
@@ -90,6 +99,7 @@ class IndexFile {
   int m_keyLength = 0;
   int32_t m_root = 0;
   int m_depth = 0;
+  bool m_damaged = false;
   std::array<Level, kMaxDepth + 1> m_cursor{};  // levels 1..kMaxDepth
 };
 

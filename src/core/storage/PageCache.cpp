@@ -19,17 +19,26 @@ PageCache::PageCache(int slotCount)
 }
 
 void PageCache::unlink(int slot) {
-  Slot& s = m_slots[static_cast<size_t>(slot)];
-  if (s.older >= 0) m_slots[static_cast<size_t>(s.older)].newer = s.newer; else m_lru = s.newer;
-  if (s.newer >= 0) m_slots[static_cast<size_t>(s.newer)].older = s.older; else m_mru = s.older;
+  Slot& s = at(slot);
+  if (s.older >= 0)
+    m_slots[static_cast<size_t>(s.older)].newer = s.newer;
+  else
+    m_lru = s.newer;
+  if (s.newer >= 0)
+    m_slots[static_cast<size_t>(s.newer)].older = s.older;
+  else
+    m_mru = s.older;
   s.older = s.newer = -1;
 }
 
 void PageCache::appendNewest(int slot) {
-  Slot& s = m_slots[static_cast<size_t>(slot)];
+  Slot& s = at(slot);
   s.older = m_mru;
   s.newer = -1;
-  if (m_mru >= 0) m_slots[static_cast<size_t>(m_mru)].newer = slot; else m_lru = slot;
+  if (m_mru >= 0)
+    m_slots[static_cast<size_t>(m_mru)].newer = slot;
+  else
+    m_lru = slot;
   m_mru = slot;
 }
 
@@ -39,16 +48,19 @@ void PageCache::touch(int slot) {
   appendNewest(slot);
 }
 
-void PageCache::writeBack(int slot) {
-  Slot& s = m_slots[static_cast<size_t>(slot)];
+bool PageCache::writeBack(int slot) {
+  Slot& s = at(slot);
+  assert(s.owner != nullptr && s.pageNumber > 0);
   packPage(s.page, s.owner->keyLength(), m_record.data());
-  s.owner->dataFile().writeRecordAt(s.pageNumber, m_record.data());
+  const bool written = s.owner->dataFile().writeRecordAt(s.pageNumber, m_record.data());
+  if (!written) s.owner->markDamaged();
   s.dirty = false;
   ++m_pageWrites;
+  return written;
 }
 
 void PageCache::forget(int slot) {
-  Slot& s = m_slots[static_cast<size_t>(slot)];
+  Slot& s = at(slot);
   if (s.owner) m_where.erase(SlotKey{s.owner, s.pageNumber});
   s.owner = nullptr;
   s.dirty = false;
@@ -56,14 +68,14 @@ void PageCache::forget(int slot) {
 
 int PageCache::takeOldestSlot() {
   const int slot = m_lru;
-  Slot& s = m_slots[static_cast<size_t>(slot)];
+  Slot& s = at(slot);
   if (s.owner && s.dirty) writeBack(slot);
   forget(slot);
   return slot;
 }
 
 void PageCache::claim(int slot, IndexFile& file, int32_t page) {
-  Slot& s = m_slots[static_cast<size_t>(slot)];
+  Slot& s = at(slot);
   s.owner = &file;
   s.pageNumber = page;
   s.dirty = false;
@@ -77,10 +89,10 @@ int PageCache::fetchPage(IndexFile& file, int32_t page) {
     return it->second;
   }
   const int slot = takeOldestSlot();
-  Slot& s = m_slots[static_cast<size_t>(slot)];
+  Slot& s = at(slot);
   // A page that cannot be read comes in as an empty leaf, never as leftovers of another page.
   std::fill(m_record.begin(), m_record.end(), 0);
-  file.dataFile().readRecordAt(page, m_record.data());
+  if (!file.dataFile().readRecordAt(page, m_record.data())) file.markDamaged();
   ++m_pageReads;
   unpackPage(m_record.data(), file.keyLength(), s.page);
   claim(slot, file, page);
@@ -90,24 +102,45 @@ int PageCache::fetchPage(IndexFile& file, int32_t page) {
 int PageCache::allocatePage(IndexFile& file, int32_t& page) {
   const int slot = takeOldestSlot();
   page = file.dataFile().reserveRecord();
+  if (page == 0) {
+    // The free chain could not be read: the file grows instead, and is marked for a rebuild.
+    file.markDamaged();
+    page = file.dataFile().reserveAtEnd();
+  }
   claim(slot, file, page);
   return slot;
 }
 
 void PageCache::discardPage(int slot) {
-  Slot& s = m_slots[static_cast<size_t>(slot)];
+  Slot& s = at(slot);
   if (!s.owner) return;
-  s.owner->dataFile().releaseRecord(s.pageNumber);
+  if (!s.owner->dataFile().releaseRecord(s.pageNumber)) s.owner->markDamaged();
   forget(slot);
 }
 
-void PageCache::flushPagesOf(IndexFile& file) {
+bool PageCache::flushPagesOf(IndexFile& file) {
+  bool written = true;
   for (int slot = 0; slot < static_cast<int>(m_slots.size()); ++slot) {
-    Slot& s = m_slots[static_cast<size_t>(slot)];
+    Slot& s = at(slot);
     if (s.owner != &file) continue;
-    if (s.dirty) writeBack(slot);
+    if (s.dirty && !writeBack(slot)) written = false;
     forget(slot);
   }
+  return written;
+}
+
+void PageCache::dropPagesOf(IndexFile& file) {
+  for (int slot = 0; slot < static_cast<int>(m_slots.size()); ++slot)
+    if (m_slots[static_cast<size_t>(slot)].owner == &file) forget(slot);
+}
+
+bool PageCache::writePagesOf(IndexFile& file) {
+  bool written = true;
+  for (int slot = 0; slot < static_cast<int>(m_slots.size()); ++slot) {
+    const Slot& s = m_slots[static_cast<size_t>(slot)];
+    if (s.owner == &file && s.dirty && !writeBack(slot)) written = false;
+  }
+  return written;
 }
 
 }  // namespace qb

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,9 @@ class IndexFile;
 // The page slots shared by every open index file of every open Database. A page stays in its
 // slot until the slot is needed for another page (least recently used first) or its file is
 // closed; only then is a changed page written back.
+//
+// A page that cannot be read or written back marks its file damaged (IndexFile::damaged()):
+// the tree on disk no longer matches what was asked of it and must be rebuilt.
 //
 // Pages handed out are referred to by slot number. A fetch may evict any slot except the ones
 // used most recently, so callers fetch a page again after any call that may load other pages.
@@ -30,14 +34,19 @@ class PageCache {
   // A new page number of `file` (its free chain first) and a slot for it. The slot's contents
   // are undefined until the caller fills it and marks it dirty.
   int allocatePage(IndexFile& file, int32_t& page);
-  void markPageDirty(int slot) { m_slots[static_cast<size_t>(slot)].dirty = true; }
+  void markPageDirty(int slot) { at(slot).dirty = true; }
   // Puts the slot's page on its file's free chain and frees the slot without writing it.
   void discardPage(int slot);
-  // Writes every changed page of `file` and frees all its slots.
-  void flushPagesOf(IndexFile& file);
+  // Writes every changed page of `file` and frees all its slots; false when a page could not
+  // be written.
+  bool flushPagesOf(IndexFile& file);
+  // Frees every slot of `file` without writing anything (for a file about to be deleted).
+  void dropPagesOf(IndexFile& file);
+  // Writes every changed page of `file`, keeping them held; false when one could not be.
+  bool writePagesOf(IndexFile& file);
 
-  IndexPage& page(int slot) { return m_slots[static_cast<size_t>(slot)].page; }
-  int32_t pageNumber(int slot) const { return m_slots[static_cast<size_t>(slot)].pageNumber; }
+  IndexPage& page(int slot) { return at(slot).page; }
+  int32_t pageNumber(int slot) const { return at(slot).pageNumber; }
 
   // Counters for benchmarks and tests: page records read from and written to disk.
   uint64_t pageReads() const { return m_pageReads; }
@@ -64,11 +73,20 @@ class PageCache {
     }
   };
 
+  Slot& at(int slot) {
+    assert(slot >= 0 && slot < slotCount());
+    return m_slots[static_cast<size_t>(slot)];
+  }
+  const Slot& at(int slot) const {
+    assert(slot >= 0 && slot < slotCount());
+    return m_slots[static_cast<size_t>(slot)];
+  }
+
   // Takes the least recently used slot, writing its page back first when it changed.
   int takeOldestSlot();
   // Gives a free slot to page `page` of `file`, clean and most recently used.
   void claim(int slot, IndexFile& file, int32_t page);
-  void writeBack(int slot);
+  bool writeBack(int slot);
   void forget(int slot);
   void touch(int slot);
   void unlink(int slot);

@@ -1,14 +1,14 @@
 // qbs.cfg byte layout: every expected image is built here from the layout's offsets, never by
 // the code under test.
-#include "core/config/ConfigFile.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/config/ConfigFile.h"
 #include "core/platform/File.h"
+#include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
 
 namespace qb {
@@ -57,8 +57,7 @@ Bytes settingsBlock(const std::array<uint8_t, 4>& keys,
   for (int i = 0; i < 4; ++i) {
     b[20 + i] = keys[i];
     for (int j = 0; j < 121; ++j)
-      b[24 + 121 * i + j] =
-          static_cast<unsigned char>((255 - plain[i][j]) ^ ((i + keys[i] + j) % 256));
+      b[24 + 121 * i + j] = static_cast<unsigned char>((255 - plain[i][j]) ^ ((i + keys[i] + j) % 256));
   }
   return b;
 }
@@ -143,7 +142,8 @@ class ConfigFileTest : public ::testing::Test {
 
   test::TempDir m_dir;
   FixedKeys m_keys{{5, 17, 0, 128}};
-  ConfigFile m_file{m_dir.path().string(), m_keys};
+  test::FaultyFileSystem m_faulty;
+  ConfigFile m_file{m_dir.path().string(), m_keys, m_faulty};
 };
 
 TEST_F(ConfigFileTest, DefaultSettingsAreTheDocumentedOnes) {
@@ -175,8 +175,8 @@ TEST_F(ConfigFileTest, CodeListsAreScrambledPerListAndKey) {
   s.setCodeListText(CodeList::Security, "boss");
   ASSERT_TRUE(m_file.saveSettings(s).written);
   const Bytes bytes = test::readAllBytes(cfg());
-  EXPECT_EQ(bytes, settingsBlock({5, 17, 0, 128}, {plainList("view1,view2"), plainList("abc"),
-                                                   plainList(""), plainList("boss")}));
+  EXPECT_EQ(bytes, settingsBlock({5, 17, 0, 128}, {plainList("view1,view2"), plainList("abc"), plainList(""),
+                                                   plainList("boss")}));
   // By hand: Edit list, key 17, position 0, 'a' (97): (255 - 97) ^ 18 = 158 ^ 18 = 140.
   EXPECT_EQ(bytes[24 + 121], 140);
 }
@@ -184,8 +184,8 @@ TEST_F(ConfigFileTest, CodeListsAreScrambledPerListAndKey) {
 TEST_F(ConfigFileTest, ReadingUnscramblesTheListsAndKeepsBytesAfterTheTerminator) {
   auto edit = plainList("abc");
   edit[10] = 'x';  // after the zero: no meaning, but must come back unchanged
-  test::writeAllBytes(cfg(), settingsBlock({77, 3, 128, 0}, {plainList("v"), edit,
-                                                             plainList("d1,d2"), plainList("S")}));
+  test::writeAllBytes(
+      cfg(), settingsBlock({77, 3, 128, 0}, {plainList("v"), edit, plainList("d1,d2"), plainList("S")}));
   const LoadedConfig loaded = m_file.load();
   ASSERT_TRUE(loaded.settingsRead);
   EXPECT_EQ(loaded.settings.codeListText(CodeList::View), "v");
@@ -197,14 +197,14 @@ TEST_F(ConfigFileTest, ReadingUnscramblesTheListsAndKeepsBytesAfterTheTerminator
 
   ProgramSettings s = loaded.settings;
   ASSERT_TRUE(m_file.saveSettings(s).written);
-  EXPECT_EQ(test::readAllBytes(cfg()), settingsBlock({5, 17, 0, 128}, {plainList("v"), edit,
-                                                                      plainList("d1,d2"),
-                                                                      plainList("S")}));
+  EXPECT_EQ(test::readAllBytes(cfg()),
+            settingsBlock({5, 17, 0, 128}, {plainList("v"), edit, plainList("d1,d2"), plainList("S")}));
 }
 
 TEST_F(ConfigFileTest, AListOf120CharactersSurvivesASave) {
   std::string longList;
-  while (longList.size() < 120) longList += longList.empty() ? "code0" : ",c" + std::to_string(longList.size() % 10);
+  while (longList.size() < 120)
+    longList += longList.empty() ? "code0" : ",c" + std::to_string(longList.size() % 10);
   longList.resize(120);
   ProgramSettings s = m_file.loadForSetupDialog();
   s.setCodeListText(CodeList::Design, longList + "overflow");  // a field holds 120 at most
@@ -230,15 +230,14 @@ TEST_F(ConfigFileTest, ProgramEndWritesFrameAndWindowsWithTheActiveOneLast) {
 
   const Bytes bytes = test::readAllBytes(cfg());
   ASSERT_EQ(bytes.size(), 508u + 89u + 3u * 2605u);
-  EXPECT_EQ(bytes, concat({settingsBlock({5, 17, 0, 128}), frameBlock(-4, 8, 640, 480, b, true),
-                           windowRecord(a, "ALPHA", 1), windowRecord(c, "GAMMA", 3),
-                           windowRecord(b, "BETA", 2)}));
+  EXPECT_EQ(bytes,
+            concat({settingsBlock({5, 17, 0, 128}), frameBlock(-4, 8, 640, 480, b, true),
+                    windowRecord(a, "ALPHA", 1), windowRecord(c, "GAMMA", 3), windowRecord(b, "BETA", 2)}));
 }
 
 TEST_F(ConfigFileTest, StartUpReadsTheSavedFileStatus) {
   const std::string a = makeFolder("a"), b = makeFolder("b");
-  test::writeAllBytes(cfg(), concat({settingsBlock({1, 2, 3, 4}),
-                                     frameBlock(100, 50, 800, 600, a, false),
+  test::writeAllBytes(cfg(), concat({settingsBlock({1, 2, 3, 4}), frameBlock(100, 50, 800, 600, a, false),
                                      windowRecord(a, "ALPHA", 1), windowRecord(b, "BETA", 2)}));
   const LoadedConfig loaded = m_file.load();
   ASSERT_TRUE(loaded.frame.has_value());
@@ -252,9 +251,9 @@ TEST_F(ConfigFileTest, StartUpReadsTheSavedFileStatus) {
 
 TEST_F(ConfigFileTest, WindowsOfFoldersThatNoLongerExistAreSkipped) {
   const std::string a = makeFolder("a");
-  test::writeAllBytes(cfg(), concat({settingsBlock({0, 0, 0, 0}), frameBlock(0, 0, 1, 1, "", 0),
-                                     windowRecord(start() + "gone/", "GONE", 1),
-                                     windowRecord(a, "ALPHA", 2)}));
+  test::writeAllBytes(cfg(),
+                      concat({settingsBlock({0, 0, 0, 0}), frameBlock(0, 0, 1, 1, "", 0),
+                              windowRecord(start() + "gone/", "GONE", 1), windowRecord(a, "ALPHA", 2)}));
   const LoadedConfig loaded = m_file.load();
   ASSERT_EQ(loaded.windows.size(), 1u);
   EXPECT_EQ(loaded.windows[0].name, "ALPHA");
@@ -288,8 +287,7 @@ TEST_F(ConfigFileTest, FileStatusIsNotReadWhenTheSettingsDoNotKeepIt) {
   const std::string a = makeFolder("a");
   Bytes settings = settingsBlock({0, 0, 0, 0});
   settings[1] = 0;
-  test::writeAllBytes(cfg(), concat({settings, frameBlock(0, 0, 9, 9, a, 1),
-                                     windowRecord(a, "ALPHA", 1)}));
+  test::writeAllBytes(cfg(), concat({settings, frameBlock(0, 0, 9, 9, a, 1), windowRecord(a, "ALPHA", 1)}));
   const LoadedConfig loaded = m_file.load();
   EXPECT_TRUE(loaded.settingsRead);
   EXPECT_FALSE(loaded.frame.has_value());
@@ -300,9 +298,9 @@ TEST_F(ConfigFileTest, AFailedWriteLeavesThePreviousFileIntact) {
   const Bytes before = settingsBlock({9, 9, 9, 9}, {plainList("v"), {}, {}, plainList("s")});
   test::writeAllBytes(cfg(), before);
   ProgramSettings s;
-  injectWriteFailureAfter(1);
+  m_faulty.failWrite(1);
   const ConfigWriteStatus status = m_file.saveSettings(s);
-  injectWriteFailureAfter(0);
+  m_faulty.clear();
   EXPECT_FALSE(status.written);
   EXPECT_NE(status.osError, 0);
   EXPECT_EQ(test::readAllBytes(cfg()), before);
@@ -365,7 +363,8 @@ TEST_F(ConfigFileTest, DamagedFilesGiveWhatCanBeRead) {
       {"empty", {}, false, false, 0},
       {"one byte short", Bytes(settings.begin(), settings.end() - 1), false, false, 0},
       {"settings and part of the frame", concat({settings, Bytes(40, 7)}), true, false, 0},
-      {"frame and part of a window", concat({settings, frame, window, Bytes(window.begin(), window.begin() + 2604)}), true, true, 1},
+      {"frame and part of a window",
+       concat({settings, frame, window, Bytes(window.begin(), window.begin() + 2604)}), true, true, 1},
       {"trailing junk after the frame", concat({settings, frame, Bytes(3, 0xFF)}), true, true, 0},
       {"all 0xFF", Bytes(597 + 2 * 2605, 0xFF), true, true, 0},
   };
@@ -390,10 +389,8 @@ TEST_F(ConfigFileTest, GarbageOptionsAreBroughtIntoTheirRanges) {
   for (int i = 0; i < 8; ++i) bytes[12 + i] = report[i];
   test::writeAllBytes(cfg(), bytes);
   const ProgramSettings s = m_file.load().settings;
-  EXPECT_EQ(encodeLabelOptions(s.labelDefaults),
-            (std::array<uint8_t, 9>{9, 9, 1, 1, 1, 9, 200, 9, 1}));
-  EXPECT_EQ(encodeReportOptions(s.reportDefaults),
-            (std::array<uint8_t, 8>{99, 99, 1, 1, 9, 0, 0, 0}));
+  EXPECT_EQ(encodeLabelOptions(s.labelDefaults), (std::array<uint8_t, 9>{9, 9, 1, 1, 1, 9, 200, 9, 1}));
+  EXPECT_EQ(encodeReportOptions(s.reportDefaults), (std::array<uint8_t, 8>{99, 99, 1, 1, 9, 0, 0, 0}));
 }
 
 TEST_F(ConfigFileTest, MissingFileGivesDefaultsAndTheSetupDialogItsOwn) {

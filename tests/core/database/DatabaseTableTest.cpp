@@ -6,6 +6,7 @@
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
 #include "core/database/IndexKey.h"
+#include "core/database/LongText.h"
 #include "core/database/Reindex.h"
 #include "core/storage/IndexCheck.h"
 
@@ -289,7 +290,7 @@ TEST_F(DatabaseTableTest, ExtendedBlocksAreStoredFreedAndReused) {
   db->editValues[2] = extendedValueOf(0);
   storeExtendedText(*db, 3, r, std::string(1259, 'x') + " \r\n");
   EXPECT_EQ(extendedBlockOf(db->editValues[2]), 1);
-  EXPECT_EQ(db->extendedHead, 2);
+  EXPECT_EQ(db->extendedFile.head(), 2);
   loadRecord(*db, r);
   EXPECT_EQ(extendedBlockOf(db->currentValues[2]), 1);
   EXPECT_EQ(displayValue(*db, db->currentValues, 3), std::string(17, 'x') + "...");
@@ -306,7 +307,7 @@ TEST_F(DatabaseTableTest, ExtendedBlocksAreStoredFreedAndReused) {
   // Blanks and line breaks only: stored as empty, the block freed and reused next.
   storeExtendedText(*db, 3, r, "  \r\n\t ");
   EXPECT_EQ(extendedBlockOf(db->editValues[2]), 0);
-  EXPECT_EQ(db->extendedHead, 1);
+  EXPECT_EQ(db->extendedFile.head(), 1);
   EXPECT_EQ(displayValue(*db, db->editValues, 3), std::string(20, ' '));
   storeExtendedText(*db, 3, r, "  short text");
   EXPECT_EQ(extendedBlockOf(db->editValues[2]), 1);
@@ -324,12 +325,12 @@ TEST_F(DatabaseTableTest, ExtendedBlocksAreStoredFreedAndReused) {
 
   // Deleting the record frees its block.
   ASSERT_TRUE(deleteRecord(*db, r));
-  EXPECT_EQ(db->extendedHead, 1);
+  EXPECT_EQ(db->extendedFile.head(), 1);
   closeDatabase(fx.ws, 1);
   db = fx.open("Cards");
   ASSERT_NE(db, nullptr);
-  EXPECT_EQ(db->extendedHead, 1);
-  EXPECT_EQ(db->extendedNext, 8);
+  EXPECT_EQ(db->extendedFile.head(), 1);
+  EXPECT_EQ(db->extendedFile.next(), 8);
 }
 
 // A job host that asks to cancel at one step.

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "FormulaFixture.h"
-#include "core/storage/ExtendedFile.h"
+#include "core/database/LongText.h"
 #include "core/values/DayNumber.h"
 #include "core/values/FieldFormats.h"
 
@@ -33,12 +33,29 @@ struct Case {
 
 TEST_F(FormulaEvaluationTest, OperatorsFollowTheRewritingOrder) {
   const std::vector<Case> cases = {
-      {"2+3*4", "14"},      {"10-4+3", "9"},         {"(2+3)*4", "20"},     {"8/2*2", "8"},
-      {"2^3^2", "64"},      {"2*3^2", "18"},         {"100-10-1", "89"},    {"7%3", "1"},
-      {"-7%3", "-1"},       {"7.6%2.4", "0"},        {"7/0", "0"},          {"7%0", "0"},
-      {"7%0.4", "0"},       {"3*(2-7)", "-5"},       {"3*-2", "-2"},        {"10/4", "2.5"},
-      {"1,000+1", "1001"},  {"{Price}*{Qty}", "37.5"}, {"({Price}+{Qty})*2", "31"},
-      {"((((1))))", "1"},   {"-{Qty}", "-3"},        {"abc", "0"},          {"2^0", "1"},
+      {"2+3*4", "14"},
+      {"10-4+3", "9"},
+      {"(2+3)*4", "20"},
+      {"8/2*2", "8"},
+      {"2^3^2", "64"},
+      {"2*3^2", "18"},
+      {"100-10-1", "89"},
+      {"7%3", "1"},
+      {"-7%3", "-1"},
+      {"7.6%2.4", "0"},
+      {"7/0", "0"},
+      {"7%0", "0"},
+      {"7%0.4", "0"},
+      {"3*(2-7)", "-5"},
+      {"3*-2", "-2"},
+      {"10/4", "2.5"},
+      {"1,000+1", "1001"},
+      {"{Price}*{Qty}", "37.5"},
+      {"({Price}+{Qty})*2", "31"},
+      {"((((1))))", "1"},
+      {"-{Qty}", "-3"},
+      {"abc", "0"},
+      {"2^0", "1"},
   };
   for (const Case& c : cases) EXPECT_EQ(fx.number(c.formula), c.expected) << c.formula;
 }
@@ -58,7 +75,8 @@ TEST_F(FormulaEvaluationTest, NumericResultsUseTheItemsPicture) {
 // back from them as 0.
 TEST_F(FormulaEvaluationTest, OverflowShowsAsterisksAndKeepsTheValue) {
   const std::string picture = buildPicture("Fix. 2", 'N', 8);
-  for (const std::string formula : {"{Price}*100000", "{Price}*100000+1", "1+{Price}*100000", "(1+{Price})*100000"}) {
+  for (const std::string formula :
+       {"{Price}*100000", "{Price}*100000+1", "1+{Price}*100000", "(1+{Price})*100000"}) {
     const auto r = fx.eval(formula, 'N', picture, 8);
     EXPECT_EQ(r.text, "*****.**") << formula;
     EXPECT_GT(r.value, 1000000) << formula;
@@ -77,7 +95,7 @@ TEST_F(FormulaEvaluationTest, CharacterFormulas) {
       {"@Ucase(@Join({First},{Last}))", "JOHNSMITH"},
       {"@String({Amount},10,2)", "1234.50"},
       {"a-b*c/d", "a-b*c/d"},  // only "+" is an operator for text
-      {"{Qty}", "    3"},       // a field keeps its stored text
+      {"{Qty}", "    3"},      // a field keeps its stored text
       {"{Start}", "01-15-1992"},
       {"@Dayname(01-01-2000)", "Saturday"},
       {"@Monthname(07-04-1990)", "July"},
@@ -117,7 +135,7 @@ TEST_F(FormulaEvaluationTest, DatesAndDurations) {
       {"@Addyears(12-31-1999,1)", "12-31-2000"},
       {"@Addyears(02-29-1992,4)", "02-29-1996"},
       {"@Addmonths(,1)", "          "},  // an empty date stays empty
-      {"{Due}+30", "03-01-1992"},         // a number in a Date formula is a date text: 0
+      {"{Due}+30", "03-01-1992"},        // a number in a Date formula is a date text: 0
       {"@Today()", "02-29-1992"},
   };
   for (const Case& c : dates) EXPECT_EQ(fx.date(c.formula), c.expected) << c.formula;
@@ -151,17 +169,38 @@ TEST_F(FormulaEvaluationTest, DatesAndDurations) {
 
 TEST_F(FormulaEvaluationTest, EveryFunction) {
   const std::vector<Case> numbers = {
-      {"@Abs(-2.5)", "2.5"},         {"@Add(2,3)", "5"},            {"@Ascii(A)", "65"},
-      {"@Ascii()", "0"},             {"@Atan(1)", "0.7853981634"},  {"@Cos(0)", "1"},
-      {"@Div(7,2)", "3.5"},          {"@Div(7,0)", "0"},            {"@Frac(-2.75)", "-0.75"},
-      {"@Int(-2.75)", "-2"},         {"@Int(2.75)", "2"},           {"@Mult(2.5,4)", "10"},
-      {"@Pi()", "3.1415926536"},     {"@Powered(2,10)", "1024"},    {"@Powered(5,0)", "1"},
-      {"@Powered(3,2.5)", "9"},      {"@Powered(2,256)", "1"},      {"@Powered(2,258)", "4"},
-      {"@Round(1234.5678,-2)", "1234.57"}, {"@Round(1234.5678,2)", "1200"},
-      {"@Round(2.5,0)", "2"},        {"@Round(3.5,0)", "4"},        {"@Round(-2.5,0)", "-2"},
-      {"@Round(125,1)", "120"},      {"@Round(135,1)", "140"},      {"@Round(0.125,-2)", "0.12"},
-      {"@Sin(0)", "0"},              {"@Sqr(-3)", "9"},             {"@Sqrt(16)", "4"},
-      {"@Subt(2,5)", "-3"},          {"@Value(12abc3)", "123"},     {"@Value(-1.5)", "-1.5"},
+      {"@Abs(-2.5)", "2.5"},
+      {"@Add(2,3)", "5"},
+      {"@Ascii(A)", "65"},
+      {"@Ascii()", "0"},
+      {"@Atan(1)", "0.7853981634"},
+      {"@Cos(0)", "1"},
+      {"@Div(7,2)", "3.5"},
+      {"@Div(7,0)", "0"},
+      {"@Frac(-2.75)", "-0.75"},
+      {"@Int(-2.75)", "-2"},
+      {"@Int(2.75)", "2"},
+      {"@Mult(2.5,4)", "10"},
+      {"@Pi()", "3.1415926536"},
+      {"@Powered(2,10)", "1024"},
+      {"@Powered(5,0)", "1"},
+      {"@Powered(3,2.5)", "9"},
+      {"@Powered(2,256)", "1"},
+      {"@Powered(2,258)", "4"},
+      {"@Round(1234.5678,-2)", "1234.57"},
+      {"@Round(1234.5678,2)", "1200"},
+      {"@Round(2.5,0)", "2"},
+      {"@Round(3.5,0)", "4"},
+      {"@Round(-2.5,0)", "-2"},
+      {"@Round(125,1)", "120"},
+      {"@Round(135,1)", "140"},
+      {"@Round(0.125,-2)", "0.12"},
+      {"@Sin(0)", "0"},
+      {"@Sqr(-3)", "9"},
+      {"@Sqrt(16)", "4"},
+      {"@Subt(2,5)", "-3"},
+      {"@Value(12abc3)", "123"},
+      {"@Value(-1.5)", "-1.5"},
   };
   for (const Case& c : numbers) EXPECT_EQ(fx.number(c.formula), c.expected) << c.formula;
 
@@ -179,7 +218,11 @@ TEST_F(FormulaEvaluationTest, EveryFunction) {
       {"@Lcase(AbC)", "abc"},
       {"@Month(07-04-1990)", "07"},
       {"@Monthname(12-25-1990)", "December"},
-      {"@Monthname(?" "?-04-1990)", "?" "?" "?"},
+      {"@Monthname(?"
+       "?-04-1990)",
+       "?"
+       "?"
+       "?"},
       {"@Proper(o'neil mcDONALD-smith jr.)", "O'neil Mcdonald-Smith Jr."},
       {"@Proper(ab_cd~ef 1gh \"q\" [r]s)", "Ab_Cd~Ef 1gh \"Q\" [R]S"},
       {"@Proper(x`y@z)", ""},
@@ -228,11 +271,30 @@ TEST_F(FormulaEvaluationTest, ExtendedFieldsGiveTheirTextOrBlanks) {
 }
 
 TEST_F(FormulaEvaluationTest, StructuralFailuresGiveBlanksAndZero) {
-  for (const std::string stored : {"", "   ", "\x7f" "1 2", "\x7f" "99(1)", "\x7f" "1(2", "(1+2", "1+2)",
-                                   "\xae" "1", "1\xaf", "\xae" "5~1\xaf", "\xae" "99\xaf", "\xae" "0\xaf",
-                                   "\xae" "x\xaf", "\xaf" "1\xae"}) {
+  for (const std::string stored : {"", "   ",
+                                   "\x7f"
+                                   "1 2",
+                                   "\x7f"
+                                   "99(1)",
+                                   "\x7f"
+                                   "1(2",
+                                   "(1+2", "1+2)",
+                                   "\xae"
+                                   "1",
+                                   "1\xaf",
+                                   "\xae"
+                                   "5~1\xaf",
+                                   "\xae"
+                                   "99\xaf",
+                                   "\xae"
+                                   "0\xaf",
+                                   "\xae"
+                                   "x\xaf",
+                                   "\xaf"
+                                   "1\xae"}) {
     long double value = 99;
-    const std::string text = evaluateFormula(stored, 'N', "#####.##", 8, value, false, *fx.db, fx.environment);
+    const std::string text =
+        evaluateFormula(stored, 'N', "#####.##", 8, value, false, *fx.db, fx.environment);
     EXPECT_EQ(text, "        ") << stored;
     EXPECT_EQ(value, 0) << stored;
   }
@@ -246,11 +308,24 @@ TEST_F(FormulaEvaluationTest, StructuralFailuresGiveBlanksAndZero) {
 // Field texts are data, never formula text: marks in them are not expanded again, and a value
 // that spells a call of itself ends in a blank result instead of running for ever.
 TEST_F(FormulaEvaluationTest, RunawayRewritingEnds) {
-  fx.set(F::First, "a\xae" "2\xaf" "b");
-  EXPECT_EQ(fx.text("{First}"), "a\xae" "2\xaf" "b");
-  fx.set(F::First, "\x7f" "38(\xae" "1\xaf)");
+  fx.set(F::First,
+         "a\xae"
+         "2\xaf"
+         "b");
+  EXPECT_EQ(fx.text("{First}"),
+            "a\xae"
+            "2\xaf"
+            "b");
+  fx.set(F::First,
+         "\x7f"
+         "38(\xae"
+         "1\xaf)");
   EXPECT_EQ(fx.text("@Ucase({First})"), "");
-  fx.set(F::First, "\x7f" "17(\xae" "1\xaf,\xae" "1\xaf)");
+  fx.set(F::First,
+         "\x7f"
+         "17(\xae"
+         "1\xaf,\xae"
+         "1\xaf)");
   EXPECT_EQ(fx.text("@Lcase({First})"), "");
   // Nesting as deep as a formula can hold still works.
   EXPECT_EQ(fx.number(std::string(120, '(') + "7" + std::string(120, ')')), "7");

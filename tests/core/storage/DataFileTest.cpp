@@ -1,11 +1,11 @@
-#include "core/storage/DataFile.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
 #include "core/platform/File.h"
+#include "core/storage/DataFile.h"
+#include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
 
 namespace qb {
@@ -191,13 +191,14 @@ TEST_F(DataFileTest, SizesThatCannotHoldTheHeaderAreRefusedAndMissingFilesFailTo
 }
 
 TEST_F(DataFileTest, AFullDiskIsKeptAsTheFileStatusNotThrown) {
-  DataFile f;
+  test::FaultyFileSystem faulty;
+  DataFile f(faulty);
   ASSERT_TRUE(f.createFile(path, 20));
-  injectWriteFailureAfter(1);
+  faulty.failWrite(1);
   const Bytes r = record(20, 'z');
   f.insertRecord(r.data());
   EXPECT_NE(f.lastStatus(), 0);
-  injectWriteFailureAfter(0);
+  faulty.clear();
   f.closeFile();
   EXPECT_EQ(std::filesystem::file_size(path), 20u);
 }

@@ -10,8 +10,9 @@
 #include <QTest>
 
 #include "SettingsTestSupport.h"
-#include "core/platform/File.h"
 #include "core/config/ConfigFile.h"
+#include "core/platform/File.h"
+#include "support/FaultyFileSystem.h"
 #include "support/TempDir.h"
 #include "ui/settings/LabelOptionsDialog.h"
 #include "ui/settings/ReportOptionsDialog.h"
@@ -47,15 +48,16 @@ class SetupDialogTest : public test::DialogTest {
     WindowState window;
     window.directory = m_dir.path().string() + "/";
     window.name = "PEOPLE";
-    const auto image = encodeConfigFile(settings, withFileStatus ? &frame : nullptr,
-                                        {window}, m_dir.path().string());
+    const auto image =
+        encodeConfigFile(settings, withFileStatus ? &frame : nullptr, {window}, m_dir.path().string());
     test::writeAllBytes(m_dir.file("qbs.cfg"), image);
   }
   size_t fileSize() const { return test::readAllBytes(m_dir.file("qbs.cfg")).size(); }
 
   test::TempDir m_dir;
   FixedKeys m_keys;
-  ConfigFile m_config{m_dir.path().string(), m_keys};
+  test::FaultyFileSystem m_faulty;
+  ConfigFile m_config{m_dir.path().string(), m_keys, m_faulty};
 };
 
 TEST_F(SetupDialogTest, StartsFoldedAndSecurityCodesUnfoldIt) {
@@ -127,7 +129,7 @@ TEST_F(SetupDialogTest, OkWritesTheSettingsAloneWithTypedCodesInSmallLetters) {
   ASSERT_EQ(bytes.size(), 508u);  // the saved file status is dropped
   EXPECT_EQ(bytes[0], 0);         // International dates
   EXPECT_EQ(bytes[1], 1);
-  EXPECT_EQ(bytes[2], 0);         // follow links off
+  EXPECT_EQ(bytes[2], 0);  // follow links off
   // The Security list unscrambled by hand: list 3 at 24 + 363, key at 23.
   std::string security;
   for (int j = 0; j < 121; ++j) {
@@ -257,10 +259,10 @@ TEST_F(SetupDialogTest, CancelWritesNothingAndAFailedWriteIsNotReported) {
   EXPECT_FALSE(ui::runSetupDialog(m_config, AccessLevel::Security));
   EXPECT_EQ(test::readAllBytes(m_dir.file("qbs.cfg")), before);
 
-  DialogRunner::scriptNext([](QDialog* d) {
-    injectWriteFailureAfter(1);
+  DialogRunner::scriptNext([this](QDialog* d) {
+    m_faulty.failWrite(1);
     QTest::mouseClick(d->findChild<QPushButton*>("id1"), Qt::LeftButton);
-    injectWriteFailureAfter(0);
+    m_faulty.clear();
     return QDialog::Accepted;
   });
   EXPECT_TRUE(ui::runSetupDialog(m_config, AccessLevel::Security));
@@ -280,8 +282,10 @@ TEST_F(SecurityPromptTest, TheTypedCodeGivesTheLevel) {
     const char* typed;
     std::optional<AccessLevel> expected;
   };
-  const Case cases[] = {{"CLERK", AccessLevel::Edit}, {"boss", AccessLevel::Security},
-                        {"someone", AccessLevel::None}, {nullptr, std::nullopt}};
+  const Case cases[] = {{"CLERK", AccessLevel::Edit},
+                        {"boss", AccessLevel::Security},
+                        {"someone", AccessLevel::None},
+                        {nullptr, std::nullopt}};
   for (const Case& c : cases) {
     DialogRunner::scriptNext([&](QDialog* d) {
       EXPECT_EQ(d->windowTitle(), "Quillbase");
