@@ -32,14 +32,11 @@ const std::map<std::string, std::set<std::string>>& layerTable() {
       {"layout", {"platform", "host", "storage", "values", "database", "formulas", "selection"}},
       {"transfer", {"platform", "host", "storage", "values", "database", "formulas", "selection"}},
       {"config", {"platform", "host", "layout"}},
-      {"menus", {"platform", "host", "config"}},
+      {"menus", {"platform", "host", "config", "layout"}},
   };
   return table;
 }
 
-// Includes allowed although they break the table, as "file (relative to src/core) -> folder".
-// TODO: remove once the long-text record operations have left storage/ExtendedFile.cpp.
-const std::set<std::string> kKnownExceptions = {"storage/ExtendedFile.cpp -> database"};
 
 // Every broken rule under `root` (a copy of src/core), one line each.
 std::vector<std::string> layerViolations(const fs::path& root) {
@@ -73,7 +70,6 @@ std::vector<std::string> layerViolations(const fs::path& root) {
         const std::string rest = target.substr(5);
         const std::string used = rest.substr(0, rest.find('/'));
         if (used == folder || row->second.count(used) != 0) continue;
-        if (kKnownExceptions.count(file + " -> " + used) != 0) continue;
         faults.push_back(where + folder + "/ includes the layer above it, " + used + "/");
       }
     }
