@@ -8,6 +8,8 @@
 #include "core/platform/Bytes.h"
 #include "core/platform/FileNames.h"
 #include "core/storage/ExtendedFile.h"
+#include "core/storage/ExtendedFileCheck.h"
+#include "core/storage/FileLayoutCheck.h"
 #include "core/storage/IndexCheck.h"
 #include "core/database/IndexKey.h"
 
@@ -122,9 +124,30 @@ int runCheck(const Args& args) {
   if (const int code = session.open(path); code != kSuccess) return code;
   Database& db = *session.db;
 
+  // A data file holding far more than was ever written is not read through (that could take
+  // hours); what depends on its records is left unchecked.
+  const std::string dataPath = db.filePath(db.name, ".dta");
+  const FileSizeReport dataSize = checkFileSize(dataPath, db.recordSize, "record", false);
+  std::vector<std::string> dataLayout = dataSize.problems;
+  checkRecordFileHeader(dataPath, db.recordSize, true, dataLayout);
+  for (const std::string& p : dataLayout) problems.push_back("data file: " + p);
   std::set<int32_t> live;
-  checkDataFile(db, db.filePath(db.name, ".dta"), problems, live);
-  checkExtendedBlocks(db, live, problems);
+  if (dataSize.walkable) {
+    checkDataFile(db, dataPath, problems, live);
+    checkExtendedBlocks(db, live, problems);
+  }
+  if (db.hasExtendedField() && db.extendedFile.isOpen()) {
+    std::vector<int32_t> named;
+    for (int32_t r : live) {
+      loadRecord(db, r);
+      for (int f = 1; f <= db.fieldCount(); ++f)
+        if (db.field(f).type == 'E')
+          named.push_back(extendedBlockOf(db.currentValues[static_cast<size_t>(f - 1)]));
+    }
+    const ExtendedCheckReport ext =
+        checkExtendedFile(db.filePath(db.name, ".ext"), dataSize.walkable ? &named : nullptr);
+    for (const std::string& p : ext.problems) problems.push_back("long-text file: " + p);
+  }
 
   std::vector<IndexExpectation> indexes;
   for (int i = 1; i <= db.indexCount(); ++i) {
@@ -137,12 +160,12 @@ int runCheck(const Args& args) {
   }
   const int32_t liveCount = static_cast<int32_t>(live.size());
   const int32_t freeCount = db.dataFile.freeCount();
-  session.close();
 
   for (const IndexExpectation& x : indexes) {
     const std::string where = "index " + toTerminal(x.name, session.raw) + ": ";
     std::set<std::string> seen;
     const IndexCheckReport result = checkIndexFile(x.path, x.keyLength, [&](int32_t r, std::string_view k) {
+      if (!dataSize.walkable) return;
       const std::string key(k);
       seen.insert(key);
       const auto it = x.keys.find(key);
@@ -154,10 +177,16 @@ int runCheck(const Args& args) {
     });
     for (const std::string& p : result.problems) problems.push_back(where + p);
     for (const auto& [key, r] : x.keys)
-      if (!seen.count(key)) problems.push_back(where + "has no key for record " + std::to_string(r));
+      if (dataSize.walkable && !seen.count(key)) problems.push_back(where + "has no key for record " + std::to_string(r));
     std::cout << where << result.keys << " keys, " << result.pages << " pages, height " << result.height << '\n';
   }
-  std::cout << "data file: " << liveCount << " records in use, " << freeCount << " free\n";
+  // Closed only now: closing writes the index headers afresh, hiding faults in them. Reading
+  // changed no page, so the files checked are the files as they were.
+  session.close();
+  if (dataSize.walkable)
+    std::cout << "data file: " << liveCount << " records in use, " << freeCount << " free\n";
+  else
+    std::cout << "data file: not read through, " << dataSize.length << " bytes\n";
   for (const std::string& p : problems) std::cout << "problem: " << p << '\n';
   if (!problems.empty())
     return report(kDamaged, "check: " + path.shown + ": " + std::to_string(problems.size()) +

@@ -1,12 +1,14 @@
 #include "cli/CliSupport.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
 #include "core/platform/Cp437.h"
 #include "core/platform/FileNames.h"
+#include "core/storage/FileLayoutCheck.h"
 
 namespace qb::cli {
 
@@ -181,6 +183,15 @@ std::string formatName(const FieldDef& field) {
     case 'E': return "Extended";
     default: return field.format;
   }
+}
+
+std::string unwalkableDataFile(Database& db) {
+  const std::string path = db.filePath(db.name, ".dta");
+  const FileSizeReport size = checkFileSize(path, db.recordSize, "record", false);
+  if (size.walkable) return {};
+  std::string why = "data file " + std::filesystem::path(path).filename().string() + ": ";
+  for (size_t i = 0; i < size.problems.size(); ++i) why += (i ? "; " : "") + size.problems[i];
+  return why;
 }
 
 std::string trimRight(std::string text) {

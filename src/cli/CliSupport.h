@@ -90,6 +90,10 @@ struct Session {
   void close();
 };
 
+// Why the Database's data file cannot be read through in reasonable time (far longer than was
+// ever written into it), as one line naming the file; empty when it can.
+std::string unwalkableDataFile(Database& db);
+
 // The name a field's format is shown with ("General", "$ Monetary", "A - Mo-Da-Year", ...).
 std::string formatName(const FieldDef& field);
 std::string typeName(char type);
