@@ -177,7 +177,8 @@ int runCheck(const Args& args) {
     });
     for (const std::string& p : result.problems) problems.push_back(where + p);
     for (const auto& [key, r] : x.keys)
-      if (dataSize.walkable && !seen.count(key)) problems.push_back(where + "has no key for record " + std::to_string(r));
+      if (dataSize.walkable && !seen.count(key))
+        problems.push_back(where + "has no key for record " + std::to_string(r));
     std::cout << where << result.keys << " keys, " << result.pages << " pages, height " << result.height << '\n';
   }
   // Closed only now: closing writes the index headers afresh, hiding faults in them. Reading

@@ -146,7 +146,9 @@ TEST_F(DatabaseTableTest, SteppingThroughADamagedIndexEndsAndMarksItDamaged) {
 
   // 40 keys make a root over leaves; the damage goes into the first leaf of byname.ndx.
   const std::vector<unsigned char> good = readAllBytes(fx.dir.path() / "byname.ndx");
-  auto le32 = [&](size_t at) { return static_cast<int32_t>(good[at] | good[at + 1] << 8 | good[at + 2] << 16 | good[at + 3] << 24); };
+  auto le32 = [&](size_t at) {
+    return static_cast<int32_t>(good[at] | good[at + 1] << 8 | good[at + 2] << 16 | good[at + 3] << 24);
+  };
   const size_t pageSize = good[12] | good[13] << 8;
   const int32_t root = le32(8);
   const int32_t firstLeaf = le32(pageSize * static_cast<size_t>(root) + 1);
