@@ -140,14 +140,20 @@ bool beyond(IndexFile& file, const std::string& key, const std::string& next, bo
 }
 
 // The record after (forward) or before the one with `key` in index n; 0 when there is none or
-// the index is found damaged on the way.
-int32_t neighbour(Database& db, int n, const std::string& key, bool forward, std::string& found) {
+// the index is found damaged on the way. When `known` the key is one the index gave for the
+// current record, so an index that cannot find it again is damaged (a key out of order
+// misleads the search) and the walk ends rather than skip records silently.
+int32_t neighbour(Database& db, int n, const std::string& key, bool forward, std::string& found,
+                  bool known = false) {
   if (n < 1 || n > db.indexCount()) return 0;
   IndexFile& file = db.indexFile(n);
   std::string probe = key;
   int32_t record = 0;
   if (file.locateExact(key, record)) {
     // the cursor is on the key itself
+  } else if (known) {
+    file.markDamaged();
+    return 0;
   } else if (file.locateAtLeast(probe, record)) {
     // the cursor is on the first key above it, which is the next one
     if (forward) {
@@ -332,7 +338,7 @@ bool step(Database& db, bool forward) {
   const int32_t end = forward ? db.lastRecord : db.firstRecord;
   if (db.currentRecord == 0 || db.currentRecord == end) return false;
   std::string key;
-  int32_t record = neighbour(db, db.currentIndex, db.currentKey, forward, key);
+  int32_t record = neighbour(db, db.currentIndex, db.currentKey, forward, key, true);
   if (record == 0) {
     // The current record is not the end of the order, so a sound index has a neighbour for it:
     // its keys are out of order (the key at hand cannot be found where it belongs).

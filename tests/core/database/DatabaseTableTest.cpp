@@ -178,6 +178,27 @@ TEST_F(DatabaseTableTest, SteppingThroughADamagedIndexEndsAndMarksItDamaged) {
     EXPECT_FALSE(db->indexFile(2).damaged());
     closeDatabase(fx.ws, fx.ws.activeDatabase);
   }
+
+  // Any one changed bit in the items of the root or the first leaf (counts, page numbers, key
+  // lengths and key bytes): stepping both ways ends within the items the pages hold, since each
+  // step must pass a key not met before.
+  const int pages = static_cast<int>(good.size() / pageSize) - 1;
+  const size_t itemSize = (pageSize - 5) / 22;
+  for (const int32_t page : {root, firstLeaf}) {
+    const size_t base = pageSize * static_cast<size_t>(page);
+    for (size_t at = base; at < base + 5 + good[base] * itemSize; ++at) {
+      std::vector<unsigned char> bad = good;
+      bad[at] ^= 0x01;
+      writeAllBytes(fx.dir.path() / "byname.ndx", bad);
+      db = fx.open("Cards");
+      ASSERT_NE(db, nullptr);
+      int steps = 0;
+      for (stepFirst(*db); db->currentRecord != 0 && steps < 10000 && stepNext(*db);) ++steps;
+      for (stepLast(*db); db->currentRecord != 0 && steps < 10000 && stepPrevious(*db);) ++steps;
+      ASSERT_LE(steps, 2 * 22 * pages) << "byte " << at << " changed";
+      closeDatabase(fx.ws, fx.ws.activeDatabase);
+    }
+  }
 }
 
 TEST_F(DatabaseTableTest, DeletingTheLastRecordOfTheOrderMovesToThePreviousOne) {
