@@ -66,6 +66,13 @@ class DamagedFilesTest : public ::testing::Test {
   void write(const std::string& name, const std::string& content) const {
     std::ofstream(at(name), std::ios::binary | std::ios::trunc) << content;
   }
+  // Grows a file to a terabyte without writing it (a sparse file); false where the file system
+  // cannot, and the case is then left out.
+  bool grow(const std::string& name) const {
+    std::error_code ec;
+    fs::resize_file(at(name), kTerabyte, ec);
+    return !ec;
+  }
 };
 
 TEST_F(DamagedFilesTest, CheckNamesEachFaultAndNoCommandHangsOnIt) {
@@ -99,7 +106,7 @@ TEST_F(DamagedFilesTest, CheckNamesEachFaultAndNoCommandHangsOnIt) {
   enum Walk { kListed, kListDamaged };
   struct Damage {
     const char* name;
-    std::function<void()> apply;
+    std::function<bool()> apply;  // false when the damage cannot be made here
     const char* check;  // what check says about it
     Walk list;
     bool reindexRepairs;
@@ -108,53 +115,56 @@ TEST_F(DamagedFilesTest, CheckNamesEachFaultAndNoCommandHangsOnIt) {
     std::string b = pristine[file];
     change(b);
     write(file, b);
+    return true;
   };
   const std::vector<Damage> damages = {
-      {"page cycle", [&] { edit("cards.ndx", [&](std::string& b) { put32(b, leafAt + 1, root); }); },
+      {"page cycle", [&] { return edit("cards.ndx", [&](std::string& b) { put32(b, leafAt + 1, root); }); },
        "is reached more than once", kListDamaged, true},
-      {"keys out of order", [&] { edit("cards.ndx", [&](std::string& b) { b[leafAt + 5 + 9] = 'z'; }); },
+      {"keys out of order",
+       [&] { return edit("cards.ndx", [&](std::string& b) { b[leafAt + 5 + 9] = 'z'; }); },
        "is not above the key before it", kListDamaged, true},
       {"truncated page",
-       [&] { edit("cards.ndx", [&](std::string& b) { b.resize(b.size() - pageSize / 2); }); },
+       [&] { return edit("cards.ndx", [&](std::string& b) { b.resize(b.size() - pageSize / 2); }); },
        "is not a whole number of", kListDamaged, true},
       {"index grown by a partial page",
-       [&] { edit("cards.ndx", [&](std::string& b) { b += std::string(100, 'x'); }); },
+       [&] { return edit("cards.ndx", [&](std::string& b) { b += std::string(100, 'x'); }); },
        "100 bytes past the last whole page", kListed, true},
       {"index grown by whole pages",
-       [&] { edit("cards.ndx", [&](std::string& b) { b += std::string(2 * pageSize, '\0'); }); },
+       [&] { return edit("cards.ndx", [&](std::string& b) { b += std::string(2 * pageSize, '\0'); }); },
        "the file extends 2 pages beyond the last page in the tree", kListed, true},
-      {"non-zero reserved index header byte", [&] { edit("cards.ndx", [&](std::string& b) { b[20] = 1; }); },
+      {"non-zero reserved index header byte",
+       [&] { return edit("cards.ndx", [&](std::string& b) { b[20] = 1; }); },
        "byte 20 of the header record is not zero", kListed, true},
-      {"data file with a root page", [&] { edit("cards.dta", [&](std::string& b) { put32(b, 8, 5); }); },
+      {"data file with a root page",
+       [&] { return edit("cards.dta", [&](std::string& b) { put32(b, 8, 5); }); },
        "data file: the header's root page is 5", kListed, false},
-      {"sparse huge data file", [&] { fs::resize_file(at("cards.dta"), kTerabyte); }, "data file: 1099511",
-       kListed, false},
-      {"sparse huge index file", [&] { fs::resize_file(at("cards.ndx"), kTerabyte); }, "index Cards: 1099511",
-       kListed, true},
-      {"sparse huge long-text file", [&] { fs::resize_file(at("cards.ext"), kTerabyte); },
-       "long-text file: 1099511", kListed, false},
+      {"sparse huge data file", [&] { return grow("cards.dta"); }, "data file: 1099511", kListed, false},
+      {"sparse huge index file", [&] { return grow("cards.ndx"); }, "index Cards: 1099511", kListed, true},
+      {"sparse huge long-text file", [&] { return grow("cards.ext"); }, "long-text file: 1099511", kListed,
+       false},
       {"long-text file grown by a partial block",
-       [&] { edit("cards.ext", [&](std::string& b) { b += std::string(10, '\0'); }); },
+       [&] { return edit("cards.ext", [&](std::string& b) { b += std::string(10, '\0'); }); },
        "long-text file: its length of", kListed, false},
-      {"long-text chain cycle", [&] { edit("cards.ext", [&](std::string& b) { put32(b, 3 * kBlock, 3); }); },
+      {"long-text chain cycle",
+       [&] { return edit("cards.ext", [&](std::string& b) { put32(b, 3 * kBlock, 3); }); },
        "long-text file: the free chain runs in a circle at block 3", kListed, false},
       {"long-text chain outside the file",
-       [&] { edit("cards.ext", [&](std::string& b) { put32(b, 0, 99); }); },
+       [&] { return edit("cards.ext", [&](std::string& b) { put32(b, 0, 99); }); },
        "long-text file: the free chain leads from the header to block 99", kListed, false},
-      {"bad length mark", [&] { edit("cards.ext", [&](std::string& b) { b[2 * kBlock + 4] = 0; }); },
+      {"bad length mark", [&] { return edit("cards.ext", [&](std::string& b) { b[2 * kBlock + 4] = 0; }); },
        "long-text file: used block 2 has the length mark 1024, not 1264", kListed, false},
       {"non-zero reserved long-text header byte",
-       [&] { edit("cards.ext", [&](std::string& b) { b[100] = 7; }); },
+       [&] { return edit("cards.ext", [&](std::string& b) { b[100] = 7; }); },
        "long-text file: byte 100 of the header block is not zero", kListed, false},
       {"long-text file grown by a whole block",
-       [&] { edit("cards.ext", [&](std::string& b) { b += std::string(kBlock, '\0'); }); },
+       [&] { return edit("cards.ext", [&](std::string& b) { b += std::string(kBlock, '\0'); }); },
        "long-text file: the free chain leads from free block 4 to block 0, outside the file (5 blocks)",
        kListed, false},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
     for (const auto& [file, content] : pristine) write(file, content);
-    d.apply();
+    if (!d.apply()) continue;  // no sparse files in this temporary folder
 
     Timed t = run({"check", db()});
     EXPECT_EQ(t.outcome.status, 2) << t.outcome.out << t.outcome.err;
@@ -183,7 +193,7 @@ TEST_F(DamagedFilesTest, CheckNamesEachFaultAndNoCommandHangsOnIt) {
   }
   // The sparse data file: reindex refuses, naming the file, and leaves the index as it was.
   for (const auto& [file, content] : pristine) write(file, content);
-  fs::resize_file(at("cards.dta"), kTerabyte);
+  if (!grow("cards.dta")) GTEST_SKIP() << "the temporary folder holds no sparse files";
   const Timed t = run({"reindex", db()});
   EXPECT_EQ(t.outcome.status, 2);
   EXPECT_NE(t.outcome.err.find("reindex: " + db() + ": data file cards.dta: "), std::string::npos)
