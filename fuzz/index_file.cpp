@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,8 +37,15 @@ void exercise(const char* path, int keyLength) {
   if (!file.openIndexFile(path, keyLength)) return;
   int32_t record = 0;
   std::string k;
-  for (int i = 0; i < 400 && file.stepForward(record, k); ++i) {}
-  for (int i = 0; i < 400 && file.stepBackward(record, k); ++i) {}
+  // Every step must pass a key not met before, so no walk takes more steps than the pages hold
+  // items, whatever the bytes.
+  const long bound = 22L * (file.dataFile().recordCount() - 1);
+  long steps = 0;
+  while (file.stepForward(record, k))
+    if (++steps > bound) std::abort();
+  steps = 0;
+  while (file.stepBackward(record, k))
+    if (++steps > bound) std::abort();
   for (int n = 0; n < 60; ++n) file.removeEntry(n + 1, key(n));
   for (int n = 300; n < 360; ++n) file.insertEntry(n + 1, key(n));
   k = "15";

@@ -27,7 +27,10 @@ int runCheck(const Args& args) {
   for (const DatabaseCheckReport::IndexSummary& index : result.indexes)
     std::cout << "index " << toTerminal(index.name, session.raw) << ": " << index.keys << " keys, "
               << index.pages << " pages, height " << index.height << '\n';
-  std::cout << "data file: " << result.recordsInUse << " records in use, " << result.freeRecords << " free\n";
+  if (result.dataFileWalked)
+    std::cout << "data file: " << result.recordsInUse << " records in use, " << result.freeRecords << " free\n";
+  else
+    std::cout << "data file: not read through, " << result.dataFileLength << " bytes\n";
   for (const std::string& p : problems) std::cout << "problem: " << toTerminal(p, session.raw) << '\n';
   if (!problems.empty())
     return report(kDamaged, "check: " + path.shown + ": " + std::to_string(problems.size()) +

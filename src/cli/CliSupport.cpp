@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "core/database/DatabaseTable.h"
@@ -9,6 +10,7 @@
 #include "core/platform/Cp437.h"
 #include "core/platform/FileNames.h"
 #include "core/values/FieldFormats.h"
+#include "core/storage/FileLayoutCheck.h"
 
 namespace qb::cli {
 
@@ -200,6 +202,15 @@ std::string formatTextOfCode(char type, const std::string& format, std::string& 
   if (index != std::string::npos && digits.empty()) return formatText(type, static_cast<int>(index), 0);
   error = "format " + format + " is not a format of type " + std::string(1, type);
   return {};
+}
+
+std::string unwalkableDataFile(Database& db) {
+  const std::string path = db.filePath(db.name, ".dta");
+  const FileSizeReport size = checkFileSize(path, db.recordSize, "record", false);
+  if (size.walkable) return {};
+  std::string why = "data file " + std::filesystem::path(path).filename().string() + ": ";
+  for (size_t i = 0; i < size.problems.size(); ++i) why += (i ? "; " : "") + size.problems[i];
+  return why;
 }
 
 std::string trimRight(std::string text) {

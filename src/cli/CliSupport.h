@@ -95,6 +95,10 @@ struct Session {
 // with `error` set when FORMAT is no format of the type.
 std::string formatTextOfCode(char type, const std::string& format, std::string& error);
 
+// Why the Database's data file cannot be read through in reasonable time (far longer than was
+// ever written into it), as one line naming the file; empty when it can.
+std::string unwalkableDataFile(Database& db);
+
 // The name a field's format is shown with ("General", "$ Monetary", "A - Mo-Da-Year", ...).
 std::string formatName(const FieldDef& field);
 std::string typeName(char type);

@@ -39,6 +39,28 @@ int runList(const Args& args) {
   }
   if (index <= db.indexCount()) setIndex(db, index);
 
+  // The records in index order; a design without an index lists them by record number.
+  std::vector<int32_t> records;
+  if (db.indexCount() == 0) {
+    if (const std::string why = unwalkableDataFile(db); !why.empty()) {
+      session.close();
+      return report(kDamaged, "list: " + path.shown + ": " + why);
+    }
+    for (int32_t r = 1; r < db.dataFile.recordCount(); ++r)
+      if (isLiveRecord(db, r)) records.push_back(r);
+  } else {
+    stepFirst(db);
+    for (bool more = db.currentRecord != 0; more; more = stepNext(db)) records.push_back(db.currentRecord);
+  }
+  // A damaged index ends the walk early; what was found is not the whole order, so none of it
+  // is shown.
+  if (index <= db.indexCount() && db.indexFile(index).damaged()) {
+    const std::string name = toTerminal(db.index(index).name, session.raw);
+    session.close();
+    return report(kDamaged,
+                  "list: " + path.shown + ": index " + name + " is damaged (qbsutil reindex rebuilds it)");
+  }
+
   const bool tsv = args.has("tsv");
   std::string header = "#";
   for (int f = 1; f <= db.fieldCount(); ++f) {
@@ -53,15 +75,6 @@ int runList(const Args& args) {
   }
   std::cout << (tsv ? header : trimRight(header)) << '\n';
 
-  // The records in index order; a design without an index lists them by record number.
-  std::vector<int32_t> records;
-  if (db.indexCount() == 0) {
-    for (int32_t r = 1; r < db.dataFile.recordCount(); ++r)
-      if (isLiveRecord(db, r)) records.push_back(r);
-  } else {
-    stepFirst(db);
-    for (bool more = db.currentRecord != 0; more; more = stepNext(db)) records.push_back(db.currentRecord);
-  }
   for (int32_t record : records) {
     loadRecord(db, record);
     std::string line = std::to_string(record);

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/Reindex.h"
+#include "core/storage/FileLayoutCheck.h"
 
 namespace qb::cli {
 namespace {
@@ -29,6 +30,10 @@ int runReindex(const Args& args) {
   Session session(args);
   if (const int code = session.open(path); code != kSuccess) return code;
   Database& db = *session.db;
+  if (const std::string why = unwalkableDataFile(db); !why.empty()) {
+    session.close();
+    return report(kDamaged, "reindex: " + path.shown + ": " + why);
+  }
   TerminalJobHost host;
   const JobResult result = reindex(db, 1, db.indexCount(), host);
   if (result != JobResult::Completed) {

@@ -9,9 +9,11 @@
 #include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
 #include "core/platform/FileNames.h"
-#include "core/storage/DataFileCheck.h"
 #include "core/database/LongText.h"
+#include "core/storage/DataFileCheck.h"
 #include "core/storage/ExtendedFile.h"
+#include "core/storage/ExtendedFileCheck.h"
+#include "core/storage/FileLayoutCheck.h"
 #include "core/storage/IndexCheck.h"
 
 namespace qb {
@@ -52,10 +54,28 @@ void checkExtendedBlocks(Database& db, const std::set<int32_t>& live, std::vecto
   }
 }
 
-void checkIndex(const IndexExpectation& x, const std::set<int32_t>& live, DatabaseCheckReport& report) {
+// The long-text file's own structure, with the blocks the records in use name (when they could
+// be read: a data file too long to read through gives none).
+void checkExtendedLayout(Database& db, const std::set<int32_t>& live, bool walked,
+                         std::vector<std::string>& problems) {
+  if (!db.hasExtendedField() || !db.extendedFile.isOpen()) return;
+  std::vector<int32_t> named;
+  for (int32_t r : live) {
+    loadRecord(db, r);
+    for (int f = 1; f <= db.fieldCount(); ++f)
+      if (db.field(f).type == 'E')
+        named.push_back(extendedBlockOf(db.currentValues[static_cast<size_t>(f - 1)]));
+  }
+  const ExtendedCheckReport ext = checkExtendedFile(db.filePath(db.name, ".ext"), walked ? &named : nullptr);
+  for (const std::string& p : ext.problems) problems.push_back("long-text file: " + p);
+}
+
+void checkIndex(const IndexExpectation& x, const std::set<int32_t>& live, bool walked,
+                DatabaseCheckReport& report) {
   const std::string where = "index " + x.name + ": ";
   std::set<std::string> seen;
   const IndexCheckReport result = checkIndexFile(x.path, x.keyLength, [&](int32_t r, std::string_view k) {
+    if (!walked) return;
     const std::string key(k);
     seen.insert(key);
     const auto it = x.keys.find(key);
@@ -68,7 +88,7 @@ void checkIndex(const IndexExpectation& x, const std::set<int32_t>& live, Databa
   });
   for (const std::string& p : result.problems) report.problems.push_back(where + p);
   for (const auto& [key, r] : x.keys)
-    if (!seen.count(key)) report.problems.push_back(where + "has no key for record " + std::to_string(r));
+    if (walked && !seen.count(key)) report.problems.push_back(where + "has no key for record " + std::to_string(r));
   report.indexes.push_back({x.name, result.keys, result.pages, result.height});
 }
 
@@ -89,9 +109,22 @@ std::vector<std::string> missingFileProblems(const Database& design) {
 DatabaseCheckReport checkDatabase(Workspace& ws, int slot) {
   DatabaseCheckReport report;
   Database& db = *ws.database(slot);
-  DataFileCheckReport data = checkDataFile(db.dataFile, db.filePath(db.name, ".dta"));
-  report.problems = std::move(data.problems);
-  checkExtendedBlocks(db, data.live, report.problems);
+  // A data file holding far more than was ever written into it is not read through (that could
+  // take hours); what depends on its records is left unchecked and the report says so.
+  const std::string dataPath = db.filePath(db.name, ".dta");
+  const FileSizeReport dataSize = checkFileSize(dataPath, db.recordSize, "record", false);
+  report.dataFileWalked = dataSize.walkable;
+  report.dataFileLength = dataSize.length;
+  std::vector<std::string> layout = dataSize.problems;
+  checkRecordFileHeader(dataPath, db.recordSize, true, layout);
+  for (const std::string& p : layout) report.problems.push_back("data file: " + p);
+  DataFileCheckReport data;
+  if (dataSize.walkable) {
+    data = checkDataFile(db.dataFile, dataPath);
+    report.problems.insert(report.problems.end(), data.problems.begin(), data.problems.end());
+    checkExtendedBlocks(db, data.live, report.problems);
+  }
+  checkExtendedLayout(db, data.live, dataSize.walkable, report.problems);
 
   std::vector<IndexExpectation> indexes;
   for (int i = 1; i <= db.indexCount(); ++i) {
@@ -105,9 +138,11 @@ DatabaseCheckReport checkDatabase(Workspace& ws, int slot) {
   }
   report.recordsInUse = static_cast<int32_t>(data.live.size());
   report.freeRecords = db.dataFile.freeCount();
-  // The index files are checked as they stand on disk, with their pages and headers written.
+  // The index files are checked as they stand on disk: pages changed in this session are written
+  // first, but not the headers, which closing would write afresh and so hide faults in them.
+  for (int i = 1; i <= db.indexCount(); ++i) ws.pageCache().writePagesOf(db.indexFile(i));
+  for (const IndexExpectation& x : indexes) checkIndex(x, data.live, dataSize.walkable, report);
   closeDatabase(ws, slot);
-  for (const IndexExpectation& x : indexes) checkIndex(x, data.live, report);
   return report;
 }
 

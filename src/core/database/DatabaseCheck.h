@@ -28,12 +28,16 @@ struct DatabaseCheckReport {
   std::vector<IndexSummary> indexes;  // in index order
   int32_t recordsInUse = 0;
   int32_t freeRecords = 0;
+  bool dataFileWalked = true;  // false: far longer than was ever written, not read through
+  int64_t dataFileLength = 0;
   std::vector<std::string> problems;  // data file, long texts, then each index in order
 };
 
-// Checks the open Database in `slot` and closes it: the data file (checkDataFile); every long text
+// Checks the open Database in `slot` and closes it: the data file's size and header
+// (checkFileSize, checkRecordFileHeader) and, unless it is far too long to read through, its
+// records and free chain (checkDataFile); the long-text file's structure (checkExtendedFile); every long text
 // a record in use names is a block of the long-text file, named by no other record and not on its
-// free chain; every index file is sound (checkIndexFile, on the files as closing leaves them) and
+// free chain; every index file is sound (checkIndexFile, on the files as they stand before closing) and
 // holds exactly one key per record in use, the key the record's values give, and no other key.
 DatabaseCheckReport checkDatabase(Workspace& ws, int slot);
 

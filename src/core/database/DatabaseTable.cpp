@@ -132,27 +132,47 @@ Status openFiles(Database& db, CreatedFiles& created) {
   return Status::success();
 }
 
-// The record after (forward) or before the one with `key` in index n; 0 when there is none.
-int32_t neighbour(Database& db, int n, const std::string& key, bool forward, std::string& found) {
+// Whether `next` lies beyond `key` (cut to the index's key length) in the stepping direction.
+// Keys of a sound index are unique and rise strictly, so a neighbour that does not is a sign of
+// a damaged index; following it could go back and forth for ever, so the index is marked
+// damaged and the walk ends. Each step then passes a key of the file at most once.
+bool beyond(IndexFile& file, const std::string& key, const std::string& next, bool forward) {
+  const std::string_view from = std::string_view(key).substr(0, static_cast<size_t>(file.keyLength()));
+  const int c = compareKeys(next, from);
+  if (forward ? c > 0 : c < 0) return true;
+  file.markDamaged();
+  return false;
+}
+
+// The record after (forward) or before the one with `key` in index n; 0 when there is none or
+// the index is found damaged on the way. When `known` the key is one the index gave for the
+// current record, so an index that cannot find it again is damaged (a key out of order
+// misleads the search) and the walk ends rather than skip records silently.
+int32_t neighbour(Database& db, int n, const std::string& key, bool forward, std::string& found,
+                  bool known = false) {
   if (n < 1 || n > db.indexCount()) return 0;
   IndexFile& file = db.indexFile(n);
   std::string probe = key;
   int32_t record = 0;
   if (file.locateExact(key, record)) {
     // the cursor is on the key itself
+  } else if (known) {
+    file.markDamaged();
+    return 0;
   } else if (file.locateAtLeast(probe, record)) {
     // the cursor is on the first key above it, which is the next one
     if (forward) {
+      if (!beyond(file, key, probe, true)) return 0;
       found = probe;
       return record;
     }
   } else {
     file.resetCursor();
-    if (forward) return 0;
+    if (forward || file.damaged()) return 0;
   }
   std::string next;
   const bool moved = forward ? file.stepForward(record, next) : file.stepBackward(record, next);
-  if (!moved) return 0;
+  if (!moved || !beyond(file, key, next, forward)) return 0;
   found = next;
   return record;
 }
@@ -380,7 +400,14 @@ bool step(Database& db, bool forward) {
   const int32_t end = forward ? db.lastRecord : db.firstRecord;
   if (db.currentRecord == 0 || db.currentRecord == end) return false;
   std::string key;
-  int32_t record = neighbour(db, db.currentIndex, db.currentKey, forward, key);
+  int32_t record = neighbour(db, db.currentIndex, db.currentKey, forward, key, true);
+  if (record == 0) {
+    // The current record is not the end of the order, so a sound index has a neighbour for it:
+    // its keys are out of order (the key at hand cannot be found where it belongs).
+    if (db.currentIndex >= 1 && db.currentIndex <= db.indexCount())
+      db.indexFile(db.currentIndex).markDamaged();
+    return false;
+  }
   // With a filter, the search passes over the records that fail it; the first and last records
   // pass it, so it never runs past them.
   auto& search = db.workspace->filterSearch;

@@ -80,6 +80,11 @@ bool isLiveRecord(Database& db, int32_t record);
 
 // Moving the current record through the order of the current index. Next does nothing at the
 // last record, previous nothing at the first; each returns whether the current record moved.
+// currentKey must be the current record's key in that index (as stepping, setIndex's ends and
+// writeRecord's newKey give it): when the index cannot find it again, or a neighbour's key does
+// not lie beyond it, or no neighbour is found short of the end, the index is damaged. The step
+// then does not move and the index file's damaged() tells why, so a walk by steps ends after at
+// most as many steps as the index holds keys.
 bool stepFirst(Database& db);
 bool stepLast(Database& db);
 bool stepNext(Database& db);

@@ -3,6 +3,7 @@
 #include "core/database/Database.h"
 #include "core/database/IndexKey.h"
 #include "core/database/Workspace.h"
+#include "core/storage/FileLayoutCheck.h"
 
 namespace qb {
 
@@ -17,6 +18,12 @@ JobResult unsuccessful(Prompter& prompter) {
 
 JobResult reindex(Database& db, int first, int last, JobHost& host) {
   Prompter& prompter = db.workspace->prompter();
+  // A data file far longer than what was ever written into it would take hours to read through
+  // and fill the indexes with empty records; the indexes are left as they are.
+  if (!checkFileSize(db.filePath(db.name, ".dta"), db.recordSize, "record", false).walkable) {
+    prompter.message(kReindexUnsuccessful, kErrorCaption, PromptIcon::Information);
+    return JobResult::Cancelled;
+  }
   const int32_t records = db.dataFile.recordCount();
   host.setTotalSteps(static_cast<long>(last - first + 1) * std::max<int32_t>(records - 1, 0));
   long done = 0;

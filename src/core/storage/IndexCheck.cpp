@@ -1,11 +1,13 @@
 #include "core/storage/IndexCheck.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_set>
 #include <vector>
 
 #include "core/platform/Bytes.h"
 #include "core/storage/DataFile.h"
+#include "core/storage/FileLayoutCheck.h"
 #include "core/storage/IndexPage.h"
 
 namespace qb {
@@ -52,6 +54,17 @@ class Checker {
       m_report.notes.push_back(std::to_string(unaccounted) + " pages are neither in the tree nor free");
   }
 
+  // Pages past the last one the tree or the free chain holds are pages the header does not
+  // account for (a file grown by whole pages, or pages written after the header last was).
+  void checkEnd() {
+    int32_t last = m_highestInTree;
+    if (!m_free.empty()) last = std::max(last, *m_free.rbegin());
+    const int64_t beyond = static_cast<int64_t>(m_file.recordCount()) - 1 - last;
+    if (beyond > 0)
+      problem("the file extends " + std::to_string(beyond) + (beyond == 1 ? " page" : " pages") +
+              " beyond the last page in the tree or on the free chain (page " + std::to_string(last) + ")");
+  }
+
  private:
   void problem(std::string text) { m_report.problems.push_back(std::move(text)); }
 
@@ -72,6 +85,7 @@ class Checker {
     }
     ++m_report.pages;
     if (depth > m_report.height) m_report.height = depth;
+    m_highestInTree = std::max(m_highestInTree, pageNumber);
 
     std::fill(m_record.begin(), m_record.end(), 0);
     m_file.readRecordAt(pageNumber, m_record.data());
@@ -125,6 +139,7 @@ class Checker {
   std::unordered_set<int32_t> m_seen;
   std::set<int32_t> m_free;
   int m_leafDepth = 0;
+  int32_t m_highestInTree = 0;
   std::string m_lastKey;
   bool m_haveLast = false;
 };
@@ -144,10 +159,13 @@ IndexCheckReport checkIndexFile(const std::string& path, int keyLength,
     report.problems.push_back("the file cannot be opened");
     return report;
   }
-  if (file.recordCount() < 1) {
+  const FileSizeReport size = checkFileSize(path, recordSize, "page");
+  report.problems.insert(report.problems.end(), size.problems.begin(), size.problems.end());
+  if (size.units < 1) {
     report.problems.push_back("the file is shorter than its header");
     return report;
   }
+  checkRecordFileHeader(path, recordSize, false, report.problems);
   if (file.storedRecordSize() != recordSize)
     report.problems.push_back("the header gives a page size of " + std::to_string(file.storedRecordSize()) +
                               " bytes, not " + std::to_string(recordSize));
@@ -156,8 +174,10 @@ IndexCheckReport checkIndexFile(const std::string& path, int keyLength,
   const int32_t root = file.rootPage();
   if (root != 0 && (root < 1 || root >= file.recordCount()))
     report.problems.push_back("the root page " + std::to_string(root) + " is outside the file");
-  else
+  else {
     checker.checkTree(root);
+    checker.checkEnd();
+  }
   // Read only: the file is dropped without closeFile(), which would rewrite its header.
   return report;
 }

@@ -104,12 +104,26 @@ void IndexFile::eraseIndexFile() {
 
 // ---- searching and the cursor ----
 
+bool IndexFile::canDescend(int32_t page, int depth) {
+  bool fits = validPage(page) && depth < kMaxDepth;
+  for (int level = 1; fits && level <= depth; ++level) fits = m_cursor[level].page != page;
+  if (!fits) m_damaged = true;
+  return fits;
+}
+
+bool IndexFile::stopDamaged() {
+  m_damaged = true;
+  m_depth = 0;
+  return false;
+}
+
 bool IndexFile::search(std::string_view key, int32_t& record) {
   key = cut(key);
   int depth = 0;
   bool found = false;
   int32_t page = m_root;
-  while (page != 0 && !found && validPage(page) && depth < kMaxDepth) {
+  while (page != 0 && !found) {
+    if (!canDescend(page, depth)) return stopDamaged();
     ++depth;
     m_cursor[depth].page = page;
     const IndexPage& p = m_cache->page(fetch(page));
@@ -138,7 +152,14 @@ bool IndexFile::locateAtLeast(std::string& key, int32_t& record) {
     key = std::string(cut(key));
     return true;
   }
-  return stepForward(record, key);
+  if (m_damaged) return false;
+  const std::string wanted(cut(key));
+  std::string found;
+  if (!stepForward(record, found)) return false;
+  // The search left the cursor just below `wanted`, so the step must land at or above it.
+  if (compareKeys(found, wanted) < 0) return stopDamaged();
+  key = std::move(found);
+  return true;
 }
 
 bool IndexFile::reportAt(int32_t& record, std::string& key) {
@@ -151,11 +172,15 @@ bool IndexFile::reportAt(int32_t& record, std::string& key) {
 
 bool IndexFile::stepForward(int32_t& record, std::string& key) {
   int32_t next = m_root;
-  if (m_depth != 0) {
+  IndexItem from;  // the item the cursor is on, which the step must pass
+  const bool onItem = m_depth != 0;
+  if (onItem) {
     const IndexPage& p = m_cache->page(fetch(m_cursor[m_depth].page));
+    from = p.items[m_cursor[m_depth].position];
     next = p.childAt(m_cursor[m_depth].position);
   }
-  while (next != 0 && validPage(next) && m_depth < kMaxDepth) {
+  while (next != 0) {
+    if (!canDescend(next, m_depth)) return stopDamaged();
     ++m_depth;
     m_cursor[m_depth] = {next, 0};
     next = m_cache->page(fetch(next)).leftPage;
@@ -168,7 +193,9 @@ bool IndexFile::stepForward(int32_t& record, std::string& key) {
   }
   if (m_cursor[m_depth].position < p->itemCount) {
     ++m_cursor[m_depth].position;
-    return reportAt(record, key);
+    reportAt(record, key);
+    if (onItem && compareKeys(key, from.keyView()) <= 0) return stopDamaged();
+    return true;
   }
   m_depth = 0;
   return false;
@@ -176,12 +203,16 @@ bool IndexFile::stepForward(int32_t& record, std::string& key) {
 
 bool IndexFile::stepBackward(int32_t& record, std::string& key) {
   int32_t next = m_root;
-  if (m_depth != 0) {
+  IndexItem from;  // the item the cursor is on, which the step must pass
+  const bool onItem = m_depth != 0;
+  if (onItem) {
     const IndexPage& p = m_cache->page(fetch(m_cursor[m_depth].page));
+    from = p.items[m_cursor[m_depth].position];
     if (m_cursor[m_depth].position > 0) --m_cursor[m_depth].position;
     next = p.childAt(m_cursor[m_depth].position);
   }
-  while (next != 0 && validPage(next) && m_depth < kMaxDepth) {
+  while (next != 0) {
+    if (!canDescend(next, m_depth)) return stopDamaged();
     const IndexPage& p = m_cache->page(fetch(next));
     ++m_depth;
     m_cursor[m_depth] = {next, p.itemCount};
@@ -189,7 +220,11 @@ bool IndexFile::stepBackward(int32_t& record, std::string& key) {
   }
   if (m_depth == 0) return false;
   while (m_depth > 1 && m_cursor[m_depth].position == 0) --m_depth;
-  if (m_cursor[m_depth].position > 0) return reportAt(record, key);
+  if (m_cursor[m_depth].position > 0) {
+    reportAt(record, key);
+    if (onItem && compareKeys(key, from.keyView()) >= 0) return stopDamaged();
+    return true;
+  }
   m_depth = 0;
   return false;
 }
@@ -217,6 +252,7 @@ bool IndexFile::insertEntry(int32_t record, std::string_view key) {
 // Places the key in the subtree at `page`; true when an item is handed up to the parent.
 bool IndexFile::place(Context& ctx, int32_t page, int depth) {
   if (page == 0 || !validPage(page) || depth > kMaxDepth) {
+    if (page != 0) m_damaged = true;
     ctx.handedUp = IndexItem{};
     ctx.handedUp.recordRef = ctx.record;
     ctx.handedUp.setKey(ctx.key);
@@ -295,6 +331,7 @@ bool IndexFile::removeEntry(int32_t record, std::string_view key) {
 // Removes the key from the subtree at `page`; true when that page is left too small.
 bool IndexFile::remove(Context& ctx, int32_t page, int depth) {
   if (page == 0 || !validPage(page) || depth > kMaxDepth) {
+    if (page != 0) m_damaged = true;
     ctx.done = false;
     return false;
   }
@@ -317,6 +354,7 @@ bool IndexFile::remove(Context& ctx, int32_t page, int depth) {
 // page it came from (at the level of `q`) is left too small.
 bool IndexFile::predecessor(Context& ctx, int32_t page, int32_t q, int position, int depth) {
   if (!validPage(q) || depth > kMaxDepth) {
+    m_damaged = true;
     ctx.done = false;
     return false;
   }

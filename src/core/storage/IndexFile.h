@@ -23,8 +23,11 @@ class PageCache;
 // the locate and step operations move it; insertEntry, removeEntry and resetCursor put it at
 // rest (before the first and after the last key).
 //
-// Damaged files never make an operation read or write outside a buffer or loop: a path deeper
-// than kMaxDepth or a page number outside the file ends the walk as if the subtree were empty.
+// Damaged files never make an operation read or write outside a buffer or loop. A page number
+// outside the file, a page met twice on one path from the root or a path deeper than kMaxDepth
+// ends the walk there; a step whose key is not beyond the key it started from (keys out of
+// order) ends it too. Either way the file notes that it is damaged. Because every step must
+// pass a key strictly beyond the last, a walk by steps visits each item of the file at most once.
 class IndexFile {
  public:
   // Eight levels hold at least 2 x 12^6 keys, which was ample while page numbers stopped at
@@ -68,6 +71,14 @@ class IndexFile {
   bool stepBackward(int32_t& record, std::string& key);
   void resetCursor() { m_depth = 0; }
 
+  // True once an operation met damage (see above). A locate or step that meets it reports
+  // nothing and leaves the cursor at rest. Cleared only by opening or creating the file again;
+  // reindexing is the remedy.
+  bool damaged() const { return m_damaged; }
+  // For callers that find damage the file cannot see by itself, such as keys out of order
+  // across separate locate and step calls.
+  void markDamaged() { m_damaged = true; }
+
   int keyLength() const { return m_keyLength; }
   int32_t root() const { return m_root; }
   const std::string& path() const { return m_path; }
@@ -82,6 +93,11 @@ class IndexFile {
   struct Context;  // the state of one insert or remove
 
   bool validPage(int32_t page) const { return page > 0 && page < m_data.recordCount(); }
+  // Whether the cursor may go one level deeper to `page`: a page of the file, not on the path
+  // already, within kMaxDepth. Notes the damage when not.
+  bool canDescend(int32_t page, int depth);
+  // Notes damage met by a walk, puts the cursor at rest and reports nothing.
+  bool stopDamaged();
   int fetch(int32_t page);
   std::string_view cut(std::string_view key) const;
   bool search(std::string_view key, int32_t& record);

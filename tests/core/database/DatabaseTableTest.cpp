@@ -137,6 +137,71 @@ TEST_F(DatabaseTableTest, StepsStopAtTheEndsAndDeletingTheOnlyRecordEmptiesTheOr
   EXPECT_EQ(db->dataFile.liveRecordCount(), 0);
 }
 
+TEST_F(DatabaseTableTest, SteppingThroughADamagedIndexEndsAndMarksItDamaged) {
+  Database* db = fx.open("Cards");
+  ASSERT_NE(db, nullptr);
+  for (int n = 10; n < 50; ++n) fx.add(*db, {"N" + std::to_string(n), "X"});
+  EXPECT_EQ(DatabaseFixture::order(*db).size(), 40u);
+  EXPECT_FALSE(db->indexFile(1).damaged());
+  closeDatabase(fx.ws, fx.ws.activeDatabase);
+
+  // 40 keys make a root over leaves; the damage goes into the first leaf of byname.ndx.
+  const std::vector<unsigned char> good = readAllBytes(fx.dir.path() / "byname.ndx");
+  auto le32 = [&](size_t at) {
+    return static_cast<int32_t>(good[at] | good[at + 1] << 8 | good[at + 2] << 16 | good[at + 3] << 24);
+  };
+  const size_t pageSize = good[12] | good[13] << 8;
+  const int32_t root = le32(8);
+  const int32_t firstLeaf = le32(pageSize * static_cast<size_t>(root) + 1);
+  ASSERT_GT(firstLeaf, 0);
+  const size_t leafAt = pageSize * static_cast<size_t>(firstLeaf);
+  struct Damage {
+    const char* name;
+    size_t at;
+    unsigned char value;
+  };
+  for (const Damage& d : {Damage{"keys out of order: item 1 made the largest", leafAt + 5 + 9, 'z'},
+                          Damage{"child pointer cycle: the leaf leading back to the root", leafAt + 1,
+                                 static_cast<unsigned char>(root)}}) {
+    SCOPED_TRACE(d.name);
+    std::vector<unsigned char> bad = good;
+    bad[d.at] = d.value;
+    writeAllBytes(fx.dir.path() / "byname.ndx", bad);
+    db = fx.open("Cards");
+    ASSERT_NE(db, nullptr);
+    int forward = 0;
+    for (stepFirst(*db); db->currentRecord != 0 && forward < 1000 && stepNext(*db);) ++forward;
+    int backward = 0;
+    for (stepLast(*db); db->currentRecord != 0 && backward < 1000 && stepPrevious(*db);) ++backward;
+    EXPECT_LT(forward, 40);
+    EXPECT_LT(backward, 40);
+    EXPECT_TRUE(db->indexFile(1).damaged());
+    EXPECT_FALSE(db->indexFile(2).damaged());
+    closeDatabase(fx.ws, fx.ws.activeDatabase);
+  }
+
+  // Any one changed bit in the items of the root or the first leaf (counts, page numbers, key
+  // lengths and key bytes): stepping both ways ends within the items the pages hold, since each
+  // step must pass a key not met before.
+  const int pages = static_cast<int>(good.size() / pageSize) - 1;
+  const size_t itemSize = (pageSize - 5) / 22;
+  for (const int32_t page : {root, firstLeaf}) {
+    const size_t base = pageSize * static_cast<size_t>(page);
+    for (size_t at = base; at < base + 5 + good[base] * itemSize; ++at) {
+      std::vector<unsigned char> bad = good;
+      bad[at] ^= 0x01;
+      writeAllBytes(fx.dir.path() / "byname.ndx", bad);
+      db = fx.open("Cards");
+      ASSERT_NE(db, nullptr);
+      int steps = 0;
+      for (stepFirst(*db); db->currentRecord != 0 && steps < 10000 && stepNext(*db);) ++steps;
+      for (stepLast(*db); db->currentRecord != 0 && steps < 10000 && stepPrevious(*db);) ++steps;
+      ASSERT_LE(steps, 2 * 22 * pages) << "byte " << at << " changed";
+      closeDatabase(fx.ws, fx.ws.activeDatabase);
+    }
+  }
+}
+
 TEST_F(DatabaseTableTest, DeletingTheLastRecordOfTheOrderMovesToThePreviousOne) {
   Database* db = fx.open("Cards");
   ASSERT_NE(db, nullptr);

@@ -293,5 +293,81 @@ TEST_F(IndexFileTest, DamagedPagesAreNamedByTheCheckAndNeverCrashTheOperations) 
   EXPECT_FALSE(checkIndexFile(dir.file("missing.ndx"), 3).sound());
 }
 
+TEST_F(IndexFileTest, WalksThroughDamagedPagesEndAndReportTheDamage) {
+  IndexFile f(cache);
+  ASSERT_TRUE(f.createIndexFile(path, 3));
+  for (int n = 1; n <= 60; ++n) ASSERT_TRUE(f.insertEntry(n, key3(n)));
+  f.closeIndexFile();
+  const Bytes good = test::readAllBytes(path);
+  const int32_t root = le32(good, 8);
+  const size_t pageSize = 22 * 3 + 203;
+  const size_t rootAt = pageSize * static_cast<size_t>(root);
+  const int32_t firstLeaf = le32(good, rootAt + 1);
+  const size_t leafAt = pageSize * static_cast<size_t>(firstLeaf);
+  const size_t item1Key = 5 + 9;  // item 1's key bytes within a page
+
+  struct Damage {
+    const char* name;
+    std::function<void(Bytes&)> apply;
+  };
+  const std::vector<Damage> damages = {
+      // The first leaf made to lead back to the root: root -> leaf -> root -> ...
+      {"child pointer cycle", [&](Bytes& b) { put32(b, leafAt + 1, root); }},
+      {"root leading to itself", [&](Bytes& b) { put32(b, rootAt + 1, root); }},
+      // Item 1 of the first leaf ("001") made larger than the items after it.
+      {"keys out of order in a leaf", [&](Bytes& b) { b[leafAt + item1Key] = '9'; }},
+      // A root key made smaller than the keys of the leaf to its left.
+      {"keys out of order across pages",
+       [&](Bytes& b) {
+         b[rootAt + item1Key] = '0';
+         b[rootAt + item1Key + 1] = '0';
+       }},
+      {"child outside the file", [&](Bytes& b) { put32(b, rootAt + 1, 9999); }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    Bytes bad = good;
+    d.apply(bad);
+    test::writeAllBytes(path, bad);
+
+    ASSERT_TRUE(f.openIndexFile(path, 3));
+    EXPECT_FALSE(f.damaged());
+    int32_t r = 0;
+    std::string k;
+    // A sound walk of 60 keys takes 60 steps; a damaged one ends no later.
+    int forward = 0;
+    while (f.stepForward(r, k) && forward < 1000) ++forward;
+    EXPECT_LE(forward, 60);
+    EXPECT_TRUE(f.damaged());
+    f.closeIndexFile();
+
+    ASSERT_TRUE(f.openIndexFile(path, 3));
+    int backward = 0;
+    while (f.stepBackward(r, k) && backward < 1000) ++backward;
+    EXPECT_LE(backward, 60);
+    // Walking by keys, as browsing does: find the last key met, step once from it, repeat.
+    std::string at;
+    int32_t rec = 0;
+    f.resetCursor();
+    int byKey = 0;
+    if (f.stepForward(rec, at))
+      while (byKey < 1000 && f.locateExact(at, rec) && f.stepForward(rec, at)) ++byKey;
+    EXPECT_LE(byKey, 60);
+    EXPECT_TRUE(f.damaged());
+    f.closeIndexFile();
+  }
+  // A sound file walks its 60 keys without a word of damage, and reopening clears the mark.
+  test::writeAllBytes(path, good);
+  ASSERT_TRUE(f.openIndexFile(path, 3));
+  int32_t r = 0;
+  std::string k;
+  int steps = 0;
+  while (f.stepForward(r, k)) ++steps;
+  EXPECT_EQ(steps, 60);
+  while (f.stepBackward(r, k)) --steps;
+  EXPECT_EQ(steps, 0);
+  EXPECT_FALSE(f.damaged());
+}
+
 }  // namespace
 }  // namespace qb

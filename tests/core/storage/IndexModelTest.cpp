@@ -41,6 +41,7 @@ void expectSameOrder(IndexFile& f, const std::map<std::string, int32_t>& model) 
     ++it;
   }
   EXPECT_EQ(it, model.end());
+  EXPECT_FALSE(f.damaged());  // nothing a sound tree does may look like damage
 }
 
 TEST_P(IndexModelTest, MatchesAnOrderedMap) {
