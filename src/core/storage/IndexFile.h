@@ -51,11 +51,6 @@ class IndexFile {
   // Writes the changed pages and the header and puts them on the disk, keeping the pages held.
   bool flush();
 
-  // True once a page of this file could not be read or written since it was created or opened:
-  // the tree on disk may miss changes made to it and must be rebuilt.
-  bool damaged() const { return m_damaged; }
-  void markDamaged() { m_damaged = true; }
-
   // False when an equal key is already present (nothing changes).
   bool insertEntry(int32_t record, std::string_view key);
   // False when the key is absent (nothing changes).
@@ -71,9 +66,10 @@ class IndexFile {
   bool stepBackward(int32_t& record, std::string& key);
   void resetCursor() { m_depth = 0; }
 
-  // True once an operation met damage (see above). A locate or step that meets it reports
-  // nothing and leaves the cursor at rest. Cleared only by opening or creating the file again;
-  // reindexing is the remedy.
+  // True once an operation met damage (see above), or a page of this file could not be read or
+  // written (the tree on disk may miss changes made to it). A locate or step that meets it
+  // reports nothing and leaves the cursor at rest. Cleared only by opening or creating the file
+  // again; reindexing is the remedy.
   bool damaged() const { return m_damaged; }
   // For callers that find damage the file cannot see by itself, such as keys out of order
   // across separate locate and step calls.
