@@ -66,12 +66,18 @@ class TerminalPrompter : public Prompter {
   // While held, messages are kept instead of printed (the command prints its own line).
   void hold(bool held) { m_held = held; }
   const std::vector<std::string>& heldMessages() const { return m_messages; }
+  // The question `text` is answered `yes` whatever --yes says: the command has decided it.
+  void answer(const std::string& text, bool yes) { m_answers[text] = yes; }
+  // The next question is answered Yes: Ctrl-C was pressed and a job asks whether to stop.
+  void answerNextYes() { m_nextYes = true; }
 
  private:
   bool m_yes;
   bool m_raw;
   bool m_held = false;
+  bool m_nextYes = false;
   std::vector<std::string> m_messages;
+  std::map<std::string, bool> m_answers;
 };
 
 // One command's engine: the prompter, the workspace and the Database it works on.
