@@ -109,8 +109,9 @@ void TerminalPrompter::message(const std::string& text, const std::string& capti
 bool TerminalPrompter::ask(const std::string& text, const std::string& caption, PromptIcon, bool) {
   const auto decided = m_answers.find(text);
   const bool yes = m_nextYes || (decided != m_answers.end() ? decided->second : m_yes);
-  const char* why = m_nextYes ? " Yes (Ctrl-C)" : decided != m_answers.end() ? (yes ? " Yes" : " No")
-                                                  : (m_yes ? " Yes (--yes)" : " No");
+  const char* why = m_nextYes                    ? " Yes (Ctrl-C)"
+                    : decided != m_answers.end() ? (yes ? " Yes" : " No")
+                                                 : (m_yes ? " Yes (--yes)" : " No");
   m_nextYes = false;
   std::cerr << "qbsutil: " << toTerminal(caption, m_raw) << ": " << toTerminal(text, m_raw) << why << '\n';
   return yes;
