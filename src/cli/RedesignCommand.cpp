@@ -55,7 +55,11 @@ int runRedesign(const Args& args) {
     TerminalJobHost host(session.prompter, title);
     return job(host);
   };
-  const SaveResult result = saveDesign(session.ws, slot, rows, runJob);
+  SaveResult result;
+  {
+    const InterruptGuard guard;
+    result = saveDesign(session.ws, slot, rows, runJob);
+  }
   session.db = session.ws.database(slot);
   if (result == SaveResult::Stay) return kRefused;
   if (result == SaveResult::Cancel) return report(kRefused, "redesign: cancelled; nothing changed");

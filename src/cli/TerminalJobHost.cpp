@@ -13,15 +13,23 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void onInterrupt(int) { interrupted = 1; }
 
-}  // namespace
-
-TerminalJobHost::TerminalJobHost(TerminalPrompter& prompter, std::string title)
-    : m_prompter(prompter), m_title(std::move(title)), m_terminal(isatty(STDERR_FILENO) != 0) {
-  interrupted = 0;
+void catchInterrupt(struct sigaction& previous) {
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &m_previous);
+  sigaction(SIGINT, &action, &previous);
+}
+
+}  // namespace
+
+InterruptGuard::InterruptGuard() { catchInterrupt(m_previous); }
+
+InterruptGuard::~InterruptGuard() { sigaction(SIGINT, &m_previous, nullptr); }
+
+TerminalJobHost::TerminalJobHost(TerminalPrompter& prompter, std::string title)
+    : m_prompter(prompter), m_title(std::move(title)), m_terminal(isatty(STDERR_FILENO) != 0) {
+  interrupted = 0;  // a request made before the job began is not this job's
+  catchInterrupt(m_previous);
 }
 
 TerminalJobHost::~TerminalJobHost() {

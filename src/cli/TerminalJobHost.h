@@ -11,6 +11,19 @@ namespace qb::cli {
 // Runs a long job on the terminal: the percentage on stderr (rewritten in place, only when
 // stderr is a terminal), and Ctrl-C as the request to cancel, which the job's own question then
 // confirms (the prompter answers it Yes). While it exists, Ctrl-C does not end the program.
+// While it exists, Ctrl-C is held back and only recorded: a command that changes files between
+// its jobs (the file swap of a redesign) is not ended half-way.
+class InterruptGuard {
+ public:
+  InterruptGuard();
+  ~InterruptGuard();
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  struct sigaction m_previous {};
+};
+
 class TerminalJobHost : public JobHost {
  public:
   TerminalJobHost(TerminalPrompter& prompter, std::string title);

@@ -57,13 +57,15 @@ void gather(Database& db, const ValueArray& values) {
   }
 }
 
-void finish(Database& db) {
+// The averages (unless the calculation was cancelled) and the column widths that fit every
+// figure gathered.
+void finish(Database& db, bool withAverages) {
   SummaryRecord& s = db.summary;
   for (int f = 1; f <= db.fieldCount(); ++f) {
     const auto i = static_cast<size_t>(f - 1);
     const char type = db.field(f).type;
     const int32_t count = s.counts[i];
-    if (count > 0) s.averages[i] = s.sums[i] / count;
+    if (count > 0 && withAverages) s.averages[i] = s.sums[i] / count;
     s.countWidth = std::max<int>(s.countWidth, static_cast<int>(summaryCount(count).size()));
     if (count == 0 || !isFigureType(type)) continue;
     auto fit = [&](int& width, long double v) {
@@ -135,14 +137,18 @@ JobResult calculateSummary(Database& db, JobHost& host, const RecordFilter& pass
   for (int32_t r = 1; r < records; ++r) {
     host.stepProgress(r);
     if (host.cancelRequested() &&
-        prompter.ask(kSummaryCancelQuestion, kSummaryJobCaption, PromptIcon::Question, false))
+        prompter.ask(kSummaryCancelQuestion, kSummaryJobCaption, PromptIcon::Question, false)) {
+      // The columns still fit what was gathered: at the headings' widths the figures of many
+      // records would run into each other and read as other numbers.
+      finish(db, false);
       return JobResult::Cancelled;
+    }
     if (!isLiveRecord(db, r)) continue;
     const ValueArray values = db.currentValues;
     if (passes && !passes(r)) continue;
     gather(db, values);
   }
-  finish(db);
+  finish(db, true);
   return JobResult::Completed;
 }
 

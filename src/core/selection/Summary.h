@@ -23,7 +23,7 @@ using RecordFilter = std::function<bool(int32_t record)>;
 // Numeric and Time fields the sum, minimum and maximum of the values, then the averages and the
 // column widths. One progress step per record. On a cancel request it asks "Cancel processing?"
 // (Calculating Summary); Yes ends it at once, Cancelled, keeping the counts, sums, minimums and
-// maximums gathered so far, the averages 0 and the columns at the headings' widths.
+// maximums gathered so far, with the averages 0 and the columns wide enough for those figures.
 JobResult calculateSummary(Database& db, JobHost& host, const RecordFilter& passes = {});
 
 // The shown form of a minimum, average, maximum or sum `value` of field f: a Date as
@@ -40,7 +40,7 @@ std::string summaryCount(int32_t count);
 // the name (7-16), then Count, Minimum, Average, Maximum and Sum, each right-aligned in its
 // column; the view draws a vertical rule after columns 5 and 16, after each of the first four
 // figure columns and at the end of the line, where the text has a blank. A figure wider than its
-// column (after a cancelled calculation) runs to the left of it.
+// column (a SummaryRecord not filled by calculateSummary) runs to the left of it.
 std::string summaryHeading(const Database& db);
 std::string summaryLine(const Database& db, int f);
 std::vector<std::string> summaryLines(const Database& db);

@@ -103,7 +103,7 @@ TEST_F(SummaryTest, SelectionAndCancelKeepWhatWasGathered) {
   for (int f = 1; f <= 7; ++f) EXPECT_EQ(db->summary.counts[f - 1], 0);
 
   // Cancelled while record 2 is about to be read: record 1 stays counted, no averages, and the
-  // columns keep the headings' widths.
+  // columns fit the figures gathered (the date of record 1).
   host.cancelAt = 2;
   fx.prompter.answer = true;
   ASSERT_EQ(calculateSummary(*db, host), JobResult::Cancelled);
@@ -113,7 +113,9 @@ TEST_F(SummaryTest, SelectionAndCancelKeepWhatWasGathered) {
   EXPECT_EQ(db->summary.sums[Amount - 1], 1.5L);
   EXPECT_EQ(db->summary.minimums[Amount - 1], 1.5L);
   EXPECT_EQ(db->summary.averages[Amount - 1], 0.0L);
-  EXPECT_EQ(db->summary.summaryWidth, 51);
+  EXPECT_EQ(db->summary.minimumWidth, 10);
+  EXPECT_EQ(db->summary.averages[Born - 1], 0.0L);
+  EXPECT_EQ(db->summary.sumWidth, 9);  // 1,234,567
 
   // Answered No, the calculation carries on to its end.
   fx.prompter.answer = false;
