@@ -63,7 +63,9 @@ bool designChanged(const Database& db, const std::vector<DesignRow>& rows);
 //   form, builds the temporary Database "$$$$$$$$" in slot 0, converts every record into it with
 //   redesignRecords under `runJob` ("Redesigning Database:  " and the name), puts its files in
 //   the place of the old ones, opens the Database again in `slot` and rebuilds every index
-//   ("Reindexing Database:  " and the name). The Database record in `slot` is a new one then.
+//   ("Reindexing Database:  " and the name). The Database record in `slot` is a new one then
+//   (the window fetches it again); the slot is empty when the Database could not be opened again
+//   ("Unable to open this Database." was shown).
 //   A cancelled conversion removes the temporary files and leaves the Database as it was: its
 //   files, the index files included, are not touched before the conversion has ended.
 SaveResult saveDesign(Workspace& ws, int slot, const std::vector<DesignRow>& rows, const JobRunner& runJob);
