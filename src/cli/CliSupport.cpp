@@ -108,9 +108,14 @@ void TerminalPrompter::message(const std::string& text, const std::string& capti
 }
 
 bool TerminalPrompter::ask(const std::string& text, const std::string& caption, PromptIcon, bool) {
-  std::cerr << "qbsutil: " << toTerminal(caption, m_raw) << ": " << toTerminal(text, m_raw)
-            << (m_yes ? " Yes (--yes)" : " No") << '\n';
-  return m_yes;
+  const auto decided = m_answers.find(text);
+  const bool yes = m_nextYes || (decided != m_answers.end() ? decided->second : m_yes);
+  const char* why = m_nextYes                    ? " Yes (Ctrl-C)"
+                    : decided != m_answers.end() ? (yes ? " Yes" : " No")
+                                                 : (m_yes ? " Yes (--yes)" : " No");
+  m_nextYes = false;
+  std::cerr << "qbsutil: " << toTerminal(caption, m_raw) << ": " << toTerminal(text, m_raw) << why << '\n';
+  return yes;
 }
 
 std::optional<std::string> TerminalPrompter::input(const std::string& caption, const std::string& prompt,

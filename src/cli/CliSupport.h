@@ -63,10 +63,16 @@ class TerminalPrompter : public Prompter {
   bool ask(const std::string& text, const std::string& caption, PromptIcon icon, bool defaultYes) override;
   std::optional<std::string> input(const std::string& caption, const std::string& prompt,
                                    const std::string& text, int limit, bool masked) override;
+  // The question `text` is answered `yes` whatever --yes says: the command has decided it.
+  void answer(const std::string& text, bool yes) { m_answers[text] = yes; }
+  // The next question is answered Yes: Ctrl-C was pressed and a job asks whether to stop.
+  void answerNextYes() { m_nextYes = true; }
 
  private:
   bool m_yes;
   bool m_raw;
+  bool m_nextYes = false;
+  std::map<std::string, bool> m_answers;
 };
 
 // One command's engine: the prompter, the workspace and the Database it works on.

@@ -25,6 +25,13 @@ int runReindex(const Args& args);
 int runInfo(const Args& args);
 int runCheck(const Args& args);
 int runEval(const Args& args);
+int runSummary(const Args& args);
+int runRedesign(const Args& args);
+int runVoid(const Args& args);
+
+// A field given as NAME:TYPE[:FORMAT][:WIDTH] (create's syntax) as a field definition; false
+// with `error` set when the text is no valid field (CreateCommand.cpp).
+bool parseField(const std::string& given, bool raw, FieldDef& field, std::string& error);
 
 const std::vector<Command>& commands();
 

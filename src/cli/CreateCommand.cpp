@@ -33,6 +33,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return parts;
 }
 
+}  // namespace
+
 bool parseField(const std::string& given, bool raw, FieldDef& field, std::string& error) {
   const std::vector<std::string> parts = split(given, ':');
   if (parts.size() < 2 || parts.size() > 4) {
@@ -85,6 +87,8 @@ bool parseField(const std::string& given, bool raw, FieldDef& field, std::string
   field.width = static_cast<uint8_t>(w);
   return true;
 }
+
+namespace {
 
 int findField(const std::vector<FieldDef>& fields, const std::string& name) {
   for (size_t i = 0; i < fields.size(); ++i)

@@ -88,6 +88,30 @@ const std::vector<Command>& commands() {
        "picture and width apply (a Numeric --width alone gives the General format). A formula\n"
        "error prints its message and exits 1. Use -- before a formula that begins with \"-\".\n",
        {{"type", true}, {"format", true}, {"width", true}, {"record", true}}, runEval},
+      {"summary", "print the summary of every field",
+       "Usage: qbsutil summary DIR/NAME\n"
+       "Prints the summary view as text: per field the count of records holding a value and, for\n"
+       "Date, Numeric and Time fields, the minimum, average and maximum, and for Numeric and Time\n"
+       "fields the sum. A heading line, a line of \"-\" as wide as the summary, then one line per\n"
+       "field; where the view draws a vertical rule the text has a blank. Ctrl-C stops the\n"
+       "calculation: the figures of the records read are printed and the exit status is 1.\n",
+       {}, runSummary},
+      {"redesign", "change the fields of a Database",
+       "Usage: qbsutil redesign DIR/NAME FIELD... [--keep-layout]\n"
+       "Gives the Database a new field list, FIELD as in create (NAME:TYPE[:FORMAT][:WIDTH]). A field\n"
+       "named like an old field (letter case ignored) is that field in its new place; other names are\n"
+       "new fields; old fields not named are removed. When only names or Date formats change, the\n"
+       "design is rewritten and the data left alone; otherwise every record is converted (Numeric and\n"
+       "Time values through their number, other values cut or padded), the records are numbered\n"
+       "anew from 1 and every index is rebuilt. An index whose key fields are all removed stays,\n"
+       "without a key field. The table and form are made anew unless --keep-layout is given.\n"
+       "A Database with links in use is refused. Ctrl-C stops the conversion and changes nothing.\n",
+       {{"keep-layout", false}}, runRedesign},
+      {"void", "remove every record",
+       "Usage: qbsutil void DIR/NAME\n"
+       "Empties the Database: its data, index and long-text files are made anew, empty; the design,\n"
+       "the table and the form stay.\n",
+       {}, runVoid},
   };
   return table;
 }

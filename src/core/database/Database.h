@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/database/DesignRecords.h"
+#include "core/database/SummaryRecord.h"
 #include "core/storage/DataFile.h"
 #include "core/storage/ExtendedFile.h"
 #include "core/storage/IndexFile.h"
@@ -65,6 +66,7 @@ struct Database {
   // key could not be filed): the indexes must be rebuilt before they are trusted again.
   bool indexesNeedRebuild = false;
   int dateFormatFlag = 1;  // 1 month first (US), 0 day first (International)
+  SummaryRecord summary;   // the figures of the last summary calculation (selection/Summary.h)
 
   // Design (cleared together).
   std::vector<FieldDef> fields;

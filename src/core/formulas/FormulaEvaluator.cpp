@@ -315,8 +315,15 @@ bool applyOperators(Evaluation& e, std::string& f, char t, std::string_view pict
 
 // Step 4: field references are replaced by the fields' values, converted to the type being
 // computed. A value is not searched again for references: field texts may hold the bytes 174
-// and 175 (the guillemets), and a value naming its own field would never end.
-bool replaceReferences(Evaluation& e, std::string& f, char t, std::string_view picture, int width) {
+// and 175 (the guillemets), and a value naming its own field would never end. A value too wide
+// for a Numeric picture becomes its overflow asterisks; `overflow` then keeps the text and the
+// number, since the asterisks read back would be 0.
+struct Overflow {
+  std::string text;
+  long double value = 0;
+};
+bool replaceReferences(Evaluation& e, std::string& f, char t, std::string_view picture, int width,
+                       std::optional<Overflow>& overflow) {
   std::size_t from = 1;
   while (true) {
     if (!e.step()) return false;
@@ -354,8 +361,11 @@ bool replaceReferences(Evaluation& e, std::string& f, char t, std::string_view p
       // A Time field is read in its own picture: another Time picture puts the units elsewhere.
       const bool otherTimePicture =
           t == valuetype::kTime && def.type == valuetype::kTime && fieldPicture != picture;
-      if ((t != valuetype::kCharacter && t != def.type) || otherTimePicture)
-        v = formatValue(parseValue(v, def.type, fieldPicture), t, picture, width);
+      if ((t != valuetype::kCharacter && t != def.type) || otherTimePicture) {
+        const long double number = parseValue(v, def.type, fieldPicture);
+        v = formatValue(number, t, picture, width);
+        if (t == valuetype::kNumeric && v.find('*') != std::string::npos) overflow = Overflow{v, number};
+      }
     }
     f = f.substr(0, p - 1) + v + std::string(ft::after(f, q));
     if (f.size() > kMaxWorkText) return false;
@@ -383,8 +393,13 @@ std::string evaluate(Evaluation& e, std::string_view formula, char t, std::strin
     return t == valuetype::kNumeric ? text : padLeftOrCut(text, width);
   }
   if (applyOperators(e, f, t, picture, width, value)) return e.runaway ? failure() : f;
-  if (!replaceReferences(e, f, t, picture, width)) return failure();
+  std::optional<Overflow> overflow;
+  if (!replaceReferences(e, f, t, picture, width, overflow)) return failure();
   if (e.runaway) return failure();
+  if (overflow && valuetext::trimmed(f) == valuetext::trimmed(overflow->text)) {
+    value = overflow->value;
+    return overflow->text;
+  }
   value = parseValue(f, t, picture);
   switch (t) {
     case valuetype::kNumeric:

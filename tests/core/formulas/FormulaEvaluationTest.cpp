@@ -86,6 +86,15 @@ TEST_F(FormulaEvaluationTest, OverflowShowsAsterisksAndKeepsTheValue) {
   EXPECT_DOUBLE_EQ(static_cast<double>(general.value), 123456);
   // One that fits is unchanged.
   EXPECT_EQ(fx.eval("{Price}*1000", 'N', picture, 8).text, "12500.00");
+  // A Date field read alone is its day number, too wide for the picture: the text a global
+  // update writes (from the edit values) must be the asterisks, never 0.00.
+  for (const bool edit : {false, true}) {
+    fx.set(FormulaFixture::Start, "07-04-1990", edit);
+    const auto date = fx.eval("{Start}", 'N', picture, 8, edit);
+    EXPECT_EQ(date.text, "*****.**");
+    EXPECT_DOUBLE_EQ(static_cast<double>(date.value), 2448076.5);  // at midnight
+  }
+  EXPECT_EQ(fx.eval("{Start}", 'N', buildPicture("Fix. 0", 'N', 8), 8).text, " 2448076");  // the half to even
 }
 
 TEST_F(FormulaEvaluationTest, CharacterFormulas) {

@@ -1,0 +1,35 @@
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "cli/TerminalJobHost.h"
+#include "core/selection/Summary.h"
+
+namespace qb::cli {
+
+int runSummary(const Args& args) {
+  if (args.positional.size() != 1) return report(kRefused, "summary: give one Database");
+  DatabasePath path;
+  std::string error;
+  if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "summary: " + error);
+  Session session(args);
+  if (const int code = session.open(path); code != kSuccess) return code;
+  Database& db = *session.db;
+
+  // Every record in use counts; a selection by conditions gives its test here.
+  const RecordFilter passes;
+  JobResult result;
+  {
+    TerminalJobHost host(session.prompter, "Calculating Summary");
+    result = calculateSummary(db, host, passes);
+  }
+  const std::vector<std::string> lines = summaryLines(db);
+  std::cout << toTerminal(trimRight(lines[0]), session.raw) << '\n'
+            << std::string(static_cast<size_t>(db.summary.summaryWidth), '-') << '\n';
+  for (size_t i = 1; i < lines.size(); ++i) std::cout << toTerminal(trimRight(lines[i]), session.raw) << '\n';
+  session.close();
+  if (result != JobResult::Completed)
+    return report(kRefused, "summary: cancelled; the figures are those of the records read");
+  return kSuccess;
+}
+
+}  // namespace qb::cli
