@@ -12,6 +12,7 @@
 #include "core/database/Workspace.h"
 #include "core/formulas/Formula.h"
 #include "core/platform/FileNames.h"
+#include "core/database/LongText.h"
 #include "core/storage/ExtendedFile.h"
 #include "core/values/ValueFormat.h"
 #include "core/values/ValueText.h"
@@ -162,8 +163,7 @@ std::string valueFor(Database& from, Database& to, int f, int o, const FieldValu
   const bool targetLong = target.type == 'E', sourceLong = source.type == 'E';
   if (targetLong && sourceLong) {
     const int32_t block = extendedBlockOf(old);
-    if (block == 0 || to.extendedBuffer.empty() ||
-        !from.extendedFile.readBlock(block, to.extendedBuffer.data()))
+    if (block == 0 || !to.extendedFile.isOpen() || !from.extendedFile.readBlock(block, to.extendedFile.buffer()))
       return emptyValue(target);
     return extendedValueOf(allocateExtendedBlock(to));
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/database/LongText.h"
 #include "core/database/DatabaseFixture.h"
 #include "core/selection/Summary.h"
 #include "core/values/Picture.h"
