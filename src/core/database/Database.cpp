@@ -29,7 +29,10 @@ std::string FieldDef::trimmedName() const {
 }
 
 Database::Database(Workspace& ws, std::string dir, std::string nm, int number, int dateStyle)
-    : workspace(&ws), name(std::move(nm)), directory(std::move(dir)), databaseNumber(number),
+    : workspace(&ws),
+      name(std::move(nm)),
+      directory(std::move(dir)),
+      databaseNumber(number),
       dateFormatFlag(dateStyle) {}
 
 Database::~Database() { clearDatabase(*this); }
@@ -82,6 +85,11 @@ void clearDatabase(Database& db) {
   db.displayWidths.clear();
   db.pictures.clear();
   db.filterActive = false;
+  db.conditions = ConditionSet{};
+  db.conditionsSpanLinks = false;
+  db.conditionLinks.clear();
+  db.markers.fill(0);
+  db.foundRecord = 0;
 
   db.fields.clear();
   db.indexes.clear();
@@ -117,7 +125,7 @@ void loadRecord(Database& db, int32_t record) {
   for (int f = 1; f <= db.fieldCount(); ++f) {
     const int width = db.field(f).width;
     db.currentValues[static_cast<size_t>(f - 1)].assign(reinterpret_cast<const char*>(image + offset),
-                                                       static_cast<size_t>(width));
+                                                        static_cast<size_t>(width));
     offset += width;
   }
 }

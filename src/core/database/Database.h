@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/database/ConditionRow.h"
 #include "core/database/DesignRecords.h"
+#include "core/database/Links.h"
 #include "core/storage/DataFile.h"
 #include "core/storage/ExtendedFile.h"
 #include "core/storage/IndexFile.h"
@@ -28,8 +30,7 @@ using ValueArray = std::vector<FieldValue>;
 // A Database belongs to a Workspace, whose PageCache its index files use and whose record
 // buffer loadRecord and buildRecordImage fill; the Workspace must outlive it.
 struct Database {
-  Database(Workspace& workspace, std::string directory, std::string name, int number,
-           int dateStyle);
+  Database(Workspace& workspace, std::string directory, std::string name, int number, int dateStyle);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -64,6 +65,14 @@ struct Database {
   std::vector<int> displayWidths;
   std::vector<std::string> pictures;
   bool filterActive = false;
+  // Selection: the condition set, whether it names fields of linked Databases and the links it
+  // walks (selection/ConditionEvaluation.h); markers 0..9 (element n) and the record the last
+  // search found (0: none).
+  ConditionSet conditions;
+  bool conditionsSpanLinks = false;
+  std::vector<ConditionLink> conditionLinks;
+  std::array<int32_t, kMarkers> markers{};
+  int32_t foundRecord = 0;
   int dateFormatFlag = 1;  // 1 month first (US), 0 day first (International)
 
   // Design (cleared together).

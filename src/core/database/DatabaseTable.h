@@ -42,7 +42,8 @@ struct WriteResult {
 WriteResult writeRecord(Database& db, int32_t& record, bool add);
 
 // The deletion steps common to every caller: the record is loaded, its key removed from every
-// index, the blocks of its Extended fields freed and the record released. False (nothing
+// index, the blocks of its Extended fields freed, the record released and the markers (and the
+// found record) that name it cleared. False (nothing
 // changed) when `record` is not a record in use.
 bool deleteRecord(Database& db, int32_t record);
 // deleteRecord, then the current record moves to its neighbour in the current order (the
