@@ -29,10 +29,7 @@ std::string FieldDef::trimmedName() const {
 }
 
 Database::Database(Workspace& ws, std::string dir, std::string nm, int number, int dateStyle)
-    : workspace(&ws),
-      name(std::move(nm)),
-      directory(std::move(dir)),
-      databaseNumber(number),
+    : workspace(&ws), name(std::move(nm)), directory(std::move(dir)), databaseNumber(number),
       dateFormatFlag(dateStyle) {}
 
 Database::~Database() { clearDatabase(*this); }
@@ -125,7 +122,7 @@ void loadRecord(Database& db, int32_t record) {
   for (int f = 1; f <= db.fieldCount(); ++f) {
     const int width = db.field(f).width;
     db.currentValues[static_cast<size_t>(f - 1)].assign(reinterpret_cast<const char*>(image + offset),
-                                                        static_cast<size_t>(width));
+                                                       static_cast<size_t>(width));
     offset += width;
   }
 }

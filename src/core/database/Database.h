@@ -30,7 +30,8 @@ using ValueArray = std::vector<FieldValue>;
 // A Database belongs to a Workspace, whose PageCache its index files use and whose record
 // buffer loadRecord and buildRecordImage fill; the Workspace must outlive it.
 struct Database {
-  Database(Workspace& workspace, std::string directory, std::string name, int number, int dateStyle);
+  Database(Workspace& workspace, std::string directory, std::string name, int number,
+           int dateStyle);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

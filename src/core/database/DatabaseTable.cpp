@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "core/database/DesignFile.h"
-#include "core/database/IndexKey.h"
 #include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
 #include "core/platform/File.h"
 #include "core/platform/FileNames.h"
+#include "core/database/IndexKey.h"
 #include "core/values/DateText.h"
 #include "core/values/Picture.h"
 
@@ -71,12 +71,10 @@ bool openDataFile(Database& db, CreatedFiles& created) {
     FileHeader header;
     if (!peekHeader(path, header) || !soundHeader(header, db.recordSize))
       return fail(db, "data file " + fileName(path) + ": damaged header or shorter than its header");
-    if (!db.dataFile.openFile(path, db.recordSize))
-      return fail(db, "data file " + fileName(path) + ": cannot be opened");
+    if (!db.dataFile.openFile(path, db.recordSize)) return fail(db, "data file " + fileName(path) + ": cannot be opened");
     return true;
   }
-  if (!db.dataFile.createFile(path, db.recordSize))
-    return fail(db, "data file " + fileName(path) + ": cannot be created");
+  if (!db.dataFile.createFile(path, db.recordSize)) return fail(db, "data file " + fileName(path) + ": cannot be created");
   created.paths.push_back(path);
   return true;
 }
@@ -94,11 +92,9 @@ bool openIndexFiles(Database& db, CreatedFiles& created) {
       const int pageSize = pageRecordSize(keyLength);
       if (!peekHeader(path, header) || header.recordSize != pageSize || !soundHeader(header, pageSize))
         return fail(db, "index file " + fileName(path) + ": damaged header or made for another key length");
-      if (!file->openIndexFile(path, keyLength))
-        return fail(db, "index file " + fileName(path) + ": cannot be opened");
+      if (!file->openIndexFile(path, keyLength)) return fail(db, "index file " + fileName(path) + ": cannot be opened");
     } else {
-      if (!file->createIndexFile(path, keyLength))
-        return fail(db, "index file " + fileName(path) + ": cannot be created");
+      if (!file->createIndexFile(path, keyLength)) return fail(db, "index file " + fileName(path) + ": cannot be created");
       created.paths.push_back(path);
     }
     db.indexFiles[static_cast<size_t>(i - 1)] = std::move(file);
@@ -122,7 +118,8 @@ bool openFiles(Database& db, CreatedFiles& created) {
   db.recordSize = 4;
   for (const FieldDef& field : db.fields) db.recordSize += field.width;
   buildDisplayTables(db);
-  if (!openDataFile(db, created) || !openIndexFiles(db, created) || !openExtended(db, created)) return false;
+  if (!openDataFile(db, created) || !openIndexFiles(db, created) || !openExtended(db, created))
+    return false;
   setIndex(db, 1);
   db.topRecord = db.currentRecord = db.firstRecord;
   db.topKey = db.currentKey = db.firstKey;

@@ -5,10 +5,10 @@
 
 #include "core/database/Database.h"
 #include "core/database/DesignFile.h"
-#include "core/database/IndexKey.h"
 #include "core/database/Workspace.h"
-#include "core/formulas/FormulaText.h"
 #include "core/platform/FileNames.h"
+#include "core/database/IndexKey.h"
+#include "core/formulas/FormulaText.h"
 
 namespace qb {
 
@@ -16,9 +16,7 @@ namespace ft = formulatext;
 
 namespace {
 
-bool isSlaveLink(const LinkDef& link) {
-  return link.kind == LinkDef::kLinkedIsSlave && link.masterField != 0;
-}
+bool isSlaveLink(const LinkDef& link) { return link.kind == LinkDef::kLinkedIsSlave && link.masterField != 0; }
 
 // The open Database a link leads to, or null.
 Database* linkedDatabase(Workspace& ws, const LinkDef& link) {
@@ -35,8 +33,7 @@ int openDatabaseNamed(Workspace& ws, const std::string& name) {
 }
 
 void clearValues(Database& db) {
-  for (int f = 1; f <= db.fieldCount(); ++f)
-    db.currentValues[static_cast<std::size_t>(f - 1)] = emptyValue(db.field(f));
+  for (int f = 1; f <= db.fieldCount(); ++f) db.currentValues[static_cast<std::size_t>(f - 1)] = emptyValue(db.field(f));
 }
 
 // `v` at the width of field f of `db`.
@@ -46,9 +43,8 @@ std::string fitted(const Database& db, int f, std::string v) {
 }
 
 bool validLookup(const Database& slave, int slaveIndex, int slaveField) {
-  return slaveIndex >= 1 && slaveIndex <= slave.indexCount() &&
-         slave.indexFiles[static_cast<std::size_t>(slaveIndex - 1)] && slaveField >= 1 &&
-         slaveField <= slave.fieldCount();
+  return slaveIndex >= 1 && slaveIndex <= slave.indexCount() && slave.indexFiles[static_cast<std::size_t>(slaveIndex - 1)] &&
+         slaveField >= 1 && slaveField <= slave.fieldCount();
 }
 
 // Loads `record` into the slave's current values; true when its slave field equals `v`
@@ -120,10 +116,8 @@ void resolveLinks(Workspace& ws, int opened, const OpenLinkedDatabase& openLinke
     if (!db) continue;
     for (LinkDef& link : db->links) {
       const int slot = openDatabaseNamed(ws, link.name);
-      if (slot == 0)
-        link = LinkDef{};
-      else
-        link.database = static_cast<uint8_t>(slot);
+      if (slot == 0) link = LinkDef{};
+      else link.database = static_cast<uint8_t>(slot);
     }
   }
   for (int n = 1; n <= Workspace::kMaxOpen; ++n)
@@ -205,8 +199,7 @@ bool matchAcrossLinks(Workspace& ws, int a, int32_t record, const std::vector<Co
         entry.slave > Workspace::kMaxOpen || entry.slave == a || !ws.database(entry.source) ||
         !ws.database(entry.slave))
       continue;
-    if (std::any_of(levels.begin(), levels.end(),
-                    [&](const ConditionLink& l) { return l.slave == entry.slave; }))
+    if (std::any_of(levels.begin(), levels.end(), [&](const ConditionLink& l) { return l.slave == entry.slave; }))
       continue;
     levels.push_back(entry);
   }
@@ -221,16 +214,13 @@ bool matchAcrossLinks(Workspace& ws, int a, int32_t record, const std::vector<Co
     Database& slave = *ws.database(level.slave);
     int32_t& choice = chosen[slot(level.slave)];
     std::string v;
-    if (level.masterField >= 1 && level.masterField <= source.fieldCount() && level.slaveField >= 1 &&
-        level.slaveField <= slave.fieldCount())
+    if (level.masterField >= 1 && level.masterField <= source.fieldCount() &&
+        level.slaveField >= 1 && level.slaveField <= slave.fieldCount())
       v = fitted(slave, level.slaveField, source.currentValues[slot(level.masterField - 1)]);
     int32_t found = 0;
-    if (choice > 0)
-      found = nextMatch(slave, level.slaveIndex, level.slaveField, choice, v);
-    else if (choice == 0)
-      found = firstMatch(slave, level.slaveIndex, level.slaveField, v);
-    else
-      clearValues(slave);
+    if (choice > 0) found = nextMatch(slave, level.slaveIndex, level.slaveField, choice, v);
+    else if (choice == 0) found = firstMatch(slave, level.slaveIndex, level.slaveField, v);
+    else clearValues(slave);
     choice = found > 0 ? found : -1;
     for (std::size_t j = k + 1; j < levels.size(); ++j)
       chosen[slot(levels[j].slave)] = found == 0 && levels[j].source == level.slave ? -1 : 0;
