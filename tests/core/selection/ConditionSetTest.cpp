@@ -71,8 +71,9 @@ class JoiningTest : public ::testing::Test {
   SelectionFixture fx;
   Database* db = nullptr;
   void SetUp() override {
-    fx.makeDesign("Bits", {makeField("A", 'C', "Genera", 4), makeField("B", 'C', "Genera", 4),
-                           makeField("C", 'C', "Genera", 4), makeField("D", 'C', "Genera", 4)},
+    fx.makeDesign("Bits",
+                  {makeField("A", 'C', "Genera", 4), makeField("B", 'C', "Genera", 4),
+                   makeField("C", 'C', "Genera", 4), makeField("D", 'C', "Genera", 4)},
                   {makeIndex("Bits", {{1, 'A'}})});
     db = fx.open("Bits");
     ASSERT_NE(db, nullptr);
@@ -83,7 +84,8 @@ class JoiningTest : public ::testing::Test {
     }
   }
   // Checks the set on all 16 records against `model` of the four field truths.
-  void expectModel(const std::vector<RowInput>& rows, const std::function<bool(bool, bool, bool, bool)>& model) {
+  void expectModel(const std::vector<RowInput>& rows,
+                   const std::function<bool(bool, bool, bool, bool)>& model) {
     ASSERT_TRUE(fx.setConditions(*db, rows));
     for (int bits = 0; bits < 16; ++bits) {
       const bool a = bits & 1, b = bits & 2, c = bits & 4, d = bits & 8;
@@ -118,10 +120,10 @@ class ComparisonTest : public ::testing::Test {
     fx.makePeople();
     db = fx.openPeople(dateStyle);
     ASSERT_NE(db, nullptr);
-    fx.add(*db, {"Smith", "   12.50", "07-04-1990", "Y"});  // 1
-    fx.add(*db, {"Jones", "", "12-31-1989", ""});           // 2
+    fx.add(*db, {"Smith", "   12.50", "07-04-1990", "Y"});     // 1
+    fx.add(*db, {"Jones", "", "12-31-1989", ""});              // 2
     fx.add(*db, {"Smithson", "  100.00", "01-01-1991", "Y"});  // 3
-    fx.add(*db, {"Brown", "    9.00", "", ""});            // 4
+    fx.add(*db, {"Brown", "    9.00", "", ""});                // 4
   }
 };
 
@@ -140,8 +142,8 @@ TEST_F(ComparisonTest, TextNumberEmptyAndDateRows) {
       {{0, "Amount", Row::kEqual, ""}, {2}},
       {{0, "Amount", Row::kNotEqual, ""}, {1, 3, 4}},
       {{0, "Amount", Row::kGreaterOrEqual, "12.5"}, {1, 3}},  // numbers, not texts
-      {{0, "Amount", Row::kLess, "10"}, {2, 4}},  // a blank Amount reads as 0
-      {{0, "Born", Row::kLess, "7/4/90"}, {2, 4}},  // day numbers; an empty date is 0
+      {{0, "Amount", Row::kLess, "10"}, {2, 4}},              // a blank Amount reads as 0
+      {{0, "Born", Row::kLess, "7/4/90"}, {2, 4}},            // day numbers; an empty date is 0
       {{0, "Born", Row::kContains, "1990"}, {1}},
       {{0, "Flag", Row::kEqual, "{Flag}"}, {1, 2, 3, 4}},
       {{0, "Name", Row::kEqual, "@Join(SMI,TH)"}, {1}},
@@ -181,7 +183,10 @@ TEST_F(ComparisonTest, RefusedValuesAreAskedAgainAndCancelEmptiesThem) {
   };
   const std::vector<Case> cases = {
       {{0, "Name", Row::kEqual, "@Lcase(X)"}, "Invalid Function", std::nullopt, ""},
-      {{0, "Amount", Row::kEqual, "@Add(1)"}, "Wrong Number of Parameters", std::string("@Add(1,2)"), "@Add(1,2)"},
+      {{0, "Amount", Row::kEqual, "@Add(1)"},
+       "Wrong Number of Parameters",
+       std::string("@Add(1,2)"),
+       "@Add(1,2)"},
       {{0, "Name", Row::kEqual, "{Nope}"}, "Invalid Fieldname", std::string("{name}"), "{name}"},
       {{0, "Born", Row::kEqual, "13/13/90"}, "Invalid Date Entry", std::string("7/4/90"), "07-04-1990"},
       {{0, "Born", Row::kEqual, "@Adddays(x,1"}, "Invalid Date Entry", std::nullopt, ""},
@@ -204,17 +209,17 @@ TEST_F(ComparisonTest, RowEditingRules) {
   open(1);
   ConditionEditor e(fx.ws, db->databaseNumber);
   const int name = findConditionField(e.fieldEntries(), "Name");
-  EXPECT_FALSE(e.setLink(1, Row::kAnd));            // the first row has no link
+  EXPECT_FALSE(e.setLink(1, Row::kAnd));  // the first row has no link
   EXPECT_TRUE(e.setField(1, name));
-  EXPECT_FALSE(e.setValue(1, "x"));                 // no operator yet
+  EXPECT_FALSE(e.setValue(1, "x"));  // no operator yet
   EXPECT_TRUE(e.setOperator(1, Row::kEqual));
   EXPECT_TRUE(e.setValue(1, std::string(60, 'x')));
   EXPECT_EQ(e.row(1).valueText.size(), 50u);
-  EXPECT_FALSE(e.setField(2, name));                // row 2 needs a link first
+  EXPECT_FALSE(e.setField(2, name));  // row 2 needs a link first
   EXPECT_TRUE(e.setLink(2, Row::kAnd));
-  EXPECT_FALSE(e.setLink(3, Row::kOr));             // row 2 has no field
+  EXPECT_FALSE(e.setLink(3, Row::kOr));  // row 2 has no field
   EXPECT_TRUE(e.setLink(3, Row::kNoLink));
-  EXPECT_TRUE(e.setField(3, name));                 // after a link without a field
+  EXPECT_TRUE(e.setField(3, name));  // after a link without a field
   e.setOperator(3, Row::kEqual);
   EXPECT_TRUE(e.insertFieldName(3, name, 0));
   EXPECT_EQ(e.row(3).valueText, "{Name}");
@@ -234,7 +239,8 @@ TEST_F(ComparisonTest, RowEditingRules) {
 
 TEST_F(ComparisonTest, ConditionFilesCarryDatesAcrossSettingsAndDatabasesByName) {
   open(1);
-  ASSERT_TRUE(fx.setConditions(*db, {{0, "Born", Row::kEqual, "7/4/90"}, {2, "Born", Row::kEqual, "@Adddays(12/31/89,185)"}}));
+  ASSERT_TRUE(fx.setConditions(
+      *db, {{0, "Born", Row::kEqual, "7/4/90"}, {2, "Born", Row::kEqual, "@Adddays(12/31/89,185)"}}));
   const std::vector<int32_t> before = fx.passing(*db);
   EXPECT_EQ(before, std::vector<int32_t>{1});
   const std::string path = fx.folder() + "dates.cnd";

@@ -2,6 +2,7 @@
 
 #include "core/database/IndexKey.h"
 #include "core/database/Links.h"
+#include "core/selection/FieldChooser.h"
 #include "core/selection/SelectionFixture.h"
 
 namespace qb::test {
@@ -16,10 +17,11 @@ class SearchTest : public ::testing::Test {
   SelectionFixture fx;
   Database* db = nullptr;
   void SetUp() override {
-    fx.makeDesign("People",
-                  {makeField("Name", 'C', "Genera", 10), makeField("Amount", 'N', "Fix. 2", 8),
-                   makeField("Born", 'D', "A", 10), makeField("Flag", 'C', "Genera", 1)},
-                  {makeIndex("People", {{1, 'A'}}), makeIndex("Down", {{1, 'D'}}), makeIndex("Byborn", {{3, 'A'}})});
+    fx.makeDesign(
+        "People",
+        {makeField("Name", 'C', "Genera", 10), makeField("Amount", 'N', "Fix. 2", 8),
+         makeField("Born", 'D', "A", 10), makeField("Flag", 'C', "Genera", 1)},
+        {makeIndex("People", {{1, 'A'}}), makeIndex("Down", {{1, 'D'}}), makeIndex("Byborn", {{3, 'A'}})});
     db = fx.openPeople();
     ASSERT_NE(db, nullptr);
     fx.add(*db, {"Smith", "", "07-04-1990", "Y"});
@@ -170,7 +172,7 @@ TEST(LinkedConditionsTest, ConditionsOnLinkedFieldsTryEverySlaveRecord) {
     std::vector<int32_t> expected;
   };
   const std::vector<Case> cases = {
-      {{{0, "pets~pet", Row::kEqual, "Kit"}}, {1}},   // Smith's second pet
+      {{{0, "pets~pet", Row::kEqual, "Kit"}}, {1}},  // Smith's second pet
       {{{0, "Pets~Pet", Row::kEqual, "Tom"}}, {1}},
       {{{0, "Pets~Pet", Row::kEqual, ""}}, {}},  // Brown has no pet: no slave record, so the row is false
       {{{0, "Pets~Pet", Row::kNotEqual, ""}}, {1, 2, 4}},
@@ -182,6 +184,30 @@ TEST(LinkedConditionsTest, ConditionsOnLinkedFieldsTryEverySlaveRecord) {
     EXPECT_TRUE(owners->conditionsSpanLinks);
     EXPECT_EQ(fx.passing(*owners), c.expected) << c.rows.back().field << " " << c.rows.back().value;
   }
+
+  // The field chooser lists the special items of the layout kind, the offered fields, and for
+  // labels and reports the linked Databases' fields.
+  const int p = owners->links[0].database;
+  std::bitset<121> offered;
+  offered.set(1).set(2);
+  std::vector<std::pair<int, std::string>> got;
+  for (const FieldChoice& c : chooseFieldEntries(fx.ws, o, LayoutKind::Label, offered))
+    got.emplace_back(c.code, c.text);
+  EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{{246, "<Calcultd>"},
+                                                           {247, "{Date}"},
+                                                           {248, "{Time}"},
+                                                           {249, "{Page #}"},
+                                                           {250, "{New Page}"},
+                                                           {o * 256 + 1, "Name"},
+                                                           {o * 256 + 2, "City"},
+                                                           {p * 256 + 1, "Pets~Owner"},
+                                                           {p * 256 + 2, "Pets~Pet"}}));
+  EXPECT_EQ(chooseFieldEntries(fx.ws, o, LayoutKind::Report, offered).size(), 14u);
+  offered.reset(1);
+  const std::vector<FieldChoice> table = chooseFieldEntries(fx.ws, o, LayoutKind::Table, offered);
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].code, o * 256 + 2);
+  EXPECT_EQ(chooseFieldEntries(fx.ws, o, LayoutKind::Form, offered).front().text, "<Calcultd>");
 }
 
 }  // namespace
