@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/ProgressHost.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
 #include "core/platform/Cp437.h"
@@ -107,6 +108,8 @@ void TerminalPrompter::message(const std::string& text, const std::string& capti
 }
 
 bool TerminalPrompter::ask(const std::string& text, const std::string& caption, PromptIcon, bool) {
+  // Ctrl-C asked for the job to stop: its question is answered without asking.
+  if (interruptRequested()) return true;
   std::cerr << "qbsutil: " << toTerminal(caption, m_raw) << ": " << toTerminal(text, m_raw)
             << (m_yes ? " Yes (--yes)" : " No") << '\n';
   return m_yes;

@@ -25,6 +25,11 @@ int runReindex(const Args& args);
 int runInfo(const Args& args);
 int runCheck(const Args& args);
 int runEval(const Args& args);
+int runConditions(const Args& args);
+int runFind(const Args& args);
+int runQuick(const Args& args);
+int runUpdate(const Args& args);
+int runRemove(const Args& args);
 
 // The --link SLAVE:SLAVEINDEX=MASTERFIELD options of create, as links of a new Database of
 // `fields` in the folder of `master` (EvalCommand.cpp).

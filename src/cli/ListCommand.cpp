@@ -1,8 +1,12 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/ConditionOptions.h"
+#include "cli/ProgressHost.h"
 #include "core/database/DatabaseTable.h"
 #include "core/platform/FileNames.h"
+#include "core/selection/ConditionEvaluation.h"
+#include "core/selection/Search.h"
 
 namespace qb::cli {
 namespace {
@@ -26,7 +30,9 @@ int runList(const Args& args) {
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "list: " + error);
   Session session(args);
-  if (const int code = session.open(path); code != kSuccess) return code;
+  const bool selecting = hasConditionOptions(args);
+  if (const int code = selecting ? openForSelection(session, path) : session.open(path); code != kSuccess) return code;
+  if (const int code = applyConditionOptions(session, args, "list"); code != kSuccess) return code;
   Database& db = *session.db;
 
   int index = 1;
@@ -39,7 +45,16 @@ int runList(const Args& args) {
   }
   if (index <= db.indexCount()) setIndex(db, index);
 
+  // With conditions the records are listed through the filter: its first and last records are
+  // the first and last that pass, and every step searches on to the next one that passes.
   const bool tsv = args.has("tsv");
+  const bool filtered = selecting && hasConditions(db.conditions) && db.indexCount() > 0;
+  bool nonePass = false;
+  if (filtered) {
+    session.prompter.hold(true);
+    nonePass = !setFilter(db);
+    session.prompter.hold(false);
+  }
   std::string header = "#";
   for (int f = 1; f <= db.fieldCount(); ++f) {
     std::string name = db.field(f).trimmedName();
@@ -51,16 +66,24 @@ int runList(const Args& args) {
       header += "  " + toTerminal(name, session.raw);
     }
   }
+  if (nonePass) {
+    if (tsv) std::cout << header << '\n';
+    return report(kRefused, interruptRequested() ? kSearchInterrupted : kNoRecordFound);
+  }
   std::cout << (tsv ? header : trimRight(header)) << '\n';
 
   // The records in index order; a design without an index lists them by record number.
   std::vector<int32_t> records;
   if (db.indexCount() == 0) {
     for (int32_t r = 1; r < db.dataFile.recordCount(); ++r)
-      if (isLiveRecord(db, r)) records.push_back(r);
+      if (isLiveRecord(db, r) && (!selecting || recordPasses(session.ws, db.databaseNumber, r))) records.push_back(r);
   } else {
     stepFirst(db);
+    session.prompter.hold(filtered);
     for (bool more = db.currentRecord != 0; more; more = stepNext(db)) records.push_back(db.currentRecord);
+    session.prompter.hold(false);
+    // A search that Ctrl-C interrupted switched the filter off: the list would be incomplete.
+    if (filtered && !db.filterActive) return report(kRefused, kSearchInterrupted);
   }
   for (int32_t record : records) {
     loadRecord(db, record);

@@ -197,10 +197,10 @@ std::vector<int> conditionFunctions(char type) {
   return functions;
 }
 
-void prepareConditionValue(Database& active, ConditionRow& row,
+bool prepareConditionValue(Database& active, ConditionRow& row,
                            const std::vector<ConditionFieldEntry>& entries, Prompter& prompter) {
   Database* owner = active.workspace->database(row.databaseNumber);
-  if (!owner || row.fieldNumber < 1 || row.fieldNumber > owner->fieldCount()) return;
+  if (!owner || row.fieldNumber < 1 || row.fieldNumber > owner->fieldCount()) return true;
   const FieldDef& field = owner->field(row.fieldNumber);
   const bool usDates = active.dateFormatFlag != 0;
   while (true) {
@@ -229,14 +229,14 @@ void prepareConditionValue(Database& active, ConditionRow& row,
     }
     if (!error) {
       row.valueText = cut(value, ConditionRow::kValueCapacity);
-      return;
+      return true;
     }
     clearFunction(row);
     const std::optional<std::string> answer =
         prompter.input(error->caption, error->prompt, value, ConditionRow::kValueCapacity, false);
     if (!answer) {
       clearValue(row);
-      return;
+      return false;
     }
     row.valueText = cut(*answer, ConditionRow::kValueCapacity);
   }
@@ -395,10 +395,11 @@ bool ConditionEditor::load(const std::string& path, int* dropped) {
   return true;
 }
 
-void ConditionEditor::accept() {
+bool ConditionEditor::accept() {
   Database* db = m_ws->database(m_active);
-  if (!db) return;
+  if (!db) return false;
   bool spans = false;
+  bool allAccepted = true;
   for (int n = 1; n <= kConditionRows; ++n) {
     ConditionRow& r = at(n);
     if (r.fieldNumber == 0 || r.databaseNumber == 0) {
@@ -417,7 +418,7 @@ void ConditionEditor::accept() {
       continue;
     }
     r.rowKind = ConditionRow::kCondition;
-    prepareConditionValue(*db, r, m_entries, m_ws->prompter());
+    if (!prepareConditionValue(*db, r, m_entries, m_ws->prompter())) allAccepted = false;
     if (r.databaseNumber != m_active) spans = true;
     for (uint8_t argumentDb : r.argumentDatabases)
       if (argumentDb != 0 && argumentDb != m_active) spans = true;
@@ -425,6 +426,7 @@ void ConditionEditor::accept() {
   db->conditions = m_rows;
   db->conditionsSpanLinks = spans;
   rebuildConditionLinks(*m_ws, m_active);
+  return allAccepted;
 }
 
 }  // namespace qb

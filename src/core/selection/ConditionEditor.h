@@ -47,8 +47,9 @@ inline constexpr const char* kUnableToOpenFile = "Unable to open this File.";
 // call "@Name(a,b)" (arguments literal or "{field}"), a field reference "{field}", or a literal,
 // which is brought into stored form for the comparisons "=" to ">=" (a date as "mm-dd-yyyy").
 // An error is asked again through the Prompter ("Invalid Function", "Wrong Number of
-// Parameters", "Invalid Fieldname", or the date and time re-entry); Cancel empties the value.
-void prepareConditionValue(Database& active, ConditionRow& row,
+// Parameters", "Invalid Fieldname", or the date and time re-entry); Cancel empties the value and
+// gives false.
+bool prepareConditionValue(Database& active, ConditionRow& row,
                            const std::vector<ConditionFieldEntry>& entries, Prompter& prompter);
 
 // Shows a Date row's value (or the date argument of its function) in the date setting of
@@ -92,8 +93,9 @@ class ConditionEditor {
   bool load(const std::string& path, int* dropped = nullptr);
 
   // OK: turns the rows into conditions, separators and empty rows, prepares every value, and
-  // makes the result the Database's set (with conditionsSpanLinks and conditionLinks).
-  void accept();
+  // makes the result the Database's set (with conditionsSpanLinks and conditionLinks). False when
+  // a value was emptied because its re-entry was cancelled (the set is taken all the same).
+  bool accept();
 
  private:
   ConditionRow& at(int n) { return m_rows[static_cast<size_t>(n - 1)]; }
