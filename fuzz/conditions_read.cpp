@@ -40,8 +40,8 @@ struct Fixture {
     char pattern[] = "/tmp/qb-fuzz-cnd-XXXXXX";
     folder = std::string(mkdtemp(pattern)) + "/";
     auto design = qb::constructDatabase(ws, folder, "People", 0, 1);
-    design->fields = {field("Name", 'C', "Genera", 10), field("Amount", 'N', "Fix. 2", 8), field("Born", 'D', "A", 10),
-                      field("Took", 'T', "A", 9), field("Notes", 'E', "E", 4)};
+    design->fields = {field("Name", 'C', "Genera", 10), field("Amount", 'N', "Fix. 2", 8),
+                      field("Born", 'D', "A", 10), field("Took", 'T', "A", 9), field("Notes", 'E', "E", 4)};
     qb::IndexDef index;
     index.name = "People";
     index.keyFieldCount = 1;
@@ -52,9 +52,11 @@ struct Fixture {
     ws.slot(0).reset();
     require(qb::openDatabase(ws, folder, "People", 1));
     db = ws.database(ws.activeDatabase);
-    for (const auto& values : {std::vector<std::string>{"Smith     ", "   12.50", "07-04-1990", "  1:02:03"},
-                               std::vector<std::string>{"          ", "        ", "          ", "         "}}) {
-      for (int f = 1; f <= 4; ++f) db->editValues[static_cast<size_t>(f - 1)] = values[static_cast<size_t>(f - 1)];
+    for (const auto& values :
+         {std::vector<std::string>{"Smith     ", "   12.50", "07-04-1990", "  1:02:03"},
+          std::vector<std::string>{"          ", "        ", "          ", "         "}}) {
+      for (int f = 1; f <= 4; ++f)
+        db->editValues[static_cast<size_t>(f - 1)] = values[static_cast<size_t>(f - 1)];
       db->editValues[4] = std::string(4, '\0');
       int32_t record = 0;
       qb::writeRecord(*db, record, true);

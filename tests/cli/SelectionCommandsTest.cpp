@@ -1,9 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "cli/CliRun.h"
+#include "core/database/DatabaseTable.h"
+#include "core/database/DesignFile.h"
+#include "core/database/Workspace.h"
 #include "support/TempDir.h"
 
 namespace qb::test {
@@ -182,6 +191,73 @@ TEST_F(SelectionCommandsTest, ConditionsOnLinkedDatabases) {
   EXPECT_EQ(records({"list", dir.file("Owners"), "--where", "PETS~pet = kit"}), "1");
   EXPECT_EQ(records({"list", dir.file("Owners"), "--where", "Pets~Pet .. e or Pets~Pet = Tom"}), "1 2");
   EXPECT_EQ(records({"find", dir.file("Owners"), "--where", "Name = {Pets~Owner} and Pets~Pet = Rex"}), "2");
+}
+
+// Ctrl-C during a long update stops it between records: every record is either updated or as it
+// was, the count says how many were written, and the files stay sound. (Should the machine finish
+// the job before the signal arrives, the same holds with every record updated.)
+TEST(SelectionInterruptTest, CtrlCStopsAnUpdateBetweenRecords) {
+  TempDir dir, scratch;
+  const int records = 60000;
+  {
+    SilentPrompter prompter;
+    Workspace ws(prompter);
+    auto design = constructDatabase(ws, dir.path().string() + "/", "Big", 0, 1);
+    FieldDef name, qty;
+    name.name = "Name", name.type = 'C', name.format = "Genera", name.width = 10;
+    qty.name = "Qty", qty.type = 'N', qty.format = "Fix. 0", qty.width = 8;
+    design->fields = {name, qty};
+    IndexDef index;
+    index.name = "Big", index.keyFieldCount = 1, index.keyFields[0] = 2, index.keyOrders[0] = 'A';
+    design->indexes = {index};
+    ASSERT_TRUE(writeDesign(*design));
+    ASSERT_TRUE(openDatabase(ws, dir.path().string() + "/", "Big", 1));
+    Database& db = *ws.database(ws.activeDatabase);
+    db.editValues = {"Item      ", "       1"};
+    for (int i = 0; i < records; ++i) {
+      int32_t record = 0;
+      writeRecord(db, record, true);
+    }
+  }
+  const std::string out = scratch.file("out"), err = scratch.file("err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> args = {QBSUTIL_PATH, "update", dir.file("Big"), "--set", "Qty={Qty}+1"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, QBSUTIL_PATH, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+
+  const std::string shown = fileText(err) + fileText(out);
+  const CliOutcome listed = runQbsutil({"list", "--tsv", dir.file("Big")}, scratch.path());
+  long updated = 0, kept = 0;
+  std::istringstream lines(listed.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.ends_with(" 2")) ++updated;
+    if (line.ends_with(" 1")) ++kept;
+  }
+  EXPECT_EQ(updated + kept, records) << shown;
+  std::string count = std::to_string(updated);
+  for (int at = static_cast<int>(count.size()) - 3; at > 0; at -= 3)
+    count.insert(static_cast<size_t>(at), ",");
+  if (WEXITSTATUS(status) == 1) {
+    EXPECT_NE(shown.find("update: cancelled after " + count + " Records updated."), std::string::npos)
+        << shown;
+    EXPECT_LT(updated, records);
+  } else {
+    EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+    EXPECT_EQ(updated, records);
+  }
+  EXPECT_EQ(runQbsutil({"check", dir.file("Big")}, scratch.path()).status, 0);
 }
 
 }  // namespace
