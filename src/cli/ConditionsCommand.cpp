@@ -9,13 +9,10 @@ namespace qb::cli {
 
 namespace {
 
-constexpr const char* kLinkNames[] = {"   ", "and", "or "};
-constexpr const char* kOperatorNames[] = {"  ", "= ", "< ", "> ", "<>", "<=", ">=", "..", "!!"};
-
 // One row as the condition dialog shows it: link, field, operator, value.
 std::string rowLine(Workspace& ws, int n, const ConditionRow& row, bool raw) {
   std::string line = (n < 10 ? "0" : "") + std::to_string(n) + "  ";
-  line += row.link <= 2 ? kLinkNames[row.link] : "?  ";
+  line += row.link <= 2 ? kConditionLinkNames[row.link] : "?  ";
   if (row.rowKind == ConditionRow::kSeparator) return line;
   std::string field;
   if (Database* db = ws.database(row.databaseNumber);
@@ -23,7 +20,7 @@ std::string rowLine(Workspace& ws, int n, const ConditionRow& row, bool raw) {
     field = (row.databaseNumber == ws.activeDatabase ? "" : db->name + "~") +
             db->field(row.fieldNumber).trimmedName();
   line += "  " + toTerminal(field, raw) + " " +
-          (row.operatorNumber <= 8 ? kOperatorNames[row.operatorNumber] : "? ");
+          std::string(row.operatorNumber <= 8 ? kConditionOperatorNames[row.operatorNumber] : "? ");
   return line + " " + toTerminal(row.valueText, raw);
 }
 

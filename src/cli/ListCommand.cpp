@@ -19,7 +19,8 @@ std::string oneLine(std::string text) {
 }
 
 size_t columnWidth(const Database& db, int f) {
-  return std::max(static_cast<size_t>(db.displayWidths[static_cast<size_t>(f - 1)]), db.field(f).trimmedName().size());
+  return std::max(static_cast<size_t>(db.displayWidths[static_cast<size_t>(f - 1)]),
+                  db.field(f).trimmedName().size());
 }
 
 }  // namespace
@@ -31,7 +32,8 @@ int runList(const Args& args) {
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "list: " + error);
   Session session(args);
   const bool selecting = hasConditionOptions(args);
-  if (const int code = selecting ? openForSelection(session, path) : session.open(path); code != kSuccess) return code;
+  if (const int code = selecting ? openForSelection(session, path) : session.open(path); code != kSuccess)
+    return code;
   if (const int code = applyConditionOptions(session, args, "list"); code != kSuccess) return code;
   Database& db = *session.db;
 
@@ -41,7 +43,8 @@ int runList(const Args& args) {
     index = 0;
     for (int i = 1; i <= db.indexCount() && wanted; ++i)
       if (equalsIgnoringCase(db.index(i).name, *wanted)) index = i;
-    if (index == 0) return report(kRefused, "list: " + path.shown + " has no index " + args.values("index").back());
+    if (index == 0)
+      return report(kRefused, "list: " + path.shown + " has no index " + args.values("index").back());
   }
   if (index <= db.indexCount()) setIndex(db, index);
 
@@ -66,18 +69,15 @@ int runList(const Args& args) {
       header += "  " + toTerminal(name, session.raw);
     }
   }
-  if (nonePass) {
-    if (tsv) std::cout << header << '\n';
-    return report(kRefused, interruptRequested() ? kSearchInterrupted : kNoRecordFound);
-  }
-  std::cout << (tsv ? header : trimRight(header)) << '\n';
 
   // The records in index order; a design without an index lists them by record number.
   std::vector<int32_t> records;
   if (db.indexCount() == 0) {
     for (int32_t r = 1; r < db.dataFile.recordCount(); ++r)
-      if (isLiveRecord(db, r) && (!selecting || recordPasses(session.ws, db.databaseNumber, r))) records.push_back(r);
-  } else {
+      if (isLiveRecord(db, r) && (!selecting || recordPasses(session.ws, db.databaseNumber, r)))
+        records.push_back(r);
+    nonePass = selecting && hasConditions(db.conditions) && records.empty();
+  } else if (!nonePass) {
     stepFirst(db);
     session.prompter.hold(filtered);
     for (bool more = db.currentRecord != 0; more; more = stepNext(db)) records.push_back(db.currentRecord);
@@ -85,6 +85,11 @@ int runList(const Args& args) {
     // A search that Ctrl-C interrupted switched the filter off: the list would be incomplete.
     if (filtered && !db.filterActive) return report(kRefused, kSearchInterrupted);
   }
+  if (nonePass) {
+    if (tsv) std::cout << header << '\n';
+    return report(kRefused, interruptRequested() ? kSearchInterrupted : kNoRecordFound);
+  }
+  std::cout << (tsv ? header : trimRight(header)) << '\n';
   for (int32_t record : records) {
     loadRecord(db, record);
     std::string line = std::to_string(record);

@@ -5,6 +5,7 @@
 // conditions, separators and empty rows and validates every value), and loading and saving .cnd
 // files. The dialog shows a ConditionEditor and forwards the person's edits to it.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,11 @@ int findConditionField(const std::vector<ConditionFieldEntry>& entries, std::str
 // Character), and those functions in table order.
 bool conditionFunctionAllowed(int n, char type);
 std::vector<int> conditionFunctions(char type);
+
+// How the dialog shows a row's link (0 none, 1, 2) and operator (1..8; 0 none).
+inline constexpr std::array<std::string_view, 3> kConditionLinkNames = {"   ", "and", "or "};
+inline constexpr std::array<std::string_view, 9> kConditionOperatorNames = {"  ", "= ", "< ", "> ", "<>",
+                                                                            "<=", ">=", "..", "!!"};
 
 inline constexpr const char* kInvalidFunction = "Invalid Function";
 inline constexpr const char* kWrongParameterCount = "Wrong Number of Parameters";

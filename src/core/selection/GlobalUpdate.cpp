@@ -8,6 +8,7 @@
 #include "core/database/Workspace.h"
 #include "core/formulas/Formula.h"
 #include "core/formulas/FormulaEvaluator.h"
+#include "core/formulas/FunctionTable.h"
 #include "core/platform/FileNames.h"
 #include "core/selection/ConditionEvaluation.h"
 #include "core/values/ValueFormat.h"
@@ -69,6 +70,20 @@ bool UpdateTable::setFormula(int n, const std::string& text) {
   return true;
 }
 
+bool UpdateTable::insertFieldName(int n, const std::string& name, size_t caret) {
+  if (n < 1 || n > kUpdateRows || row(n).targetField == 0) return false;
+  std::string text = row(n).formulaText;
+  return setFormula(n, text.insert(std::min(caret, text.size()), "{" + name + "}"));
+}
+
+bool UpdateTable::insertFunction(int n, int function, size_t caret) {
+  if (n < 1 || n > kUpdateRows || row(n).targetField == 0 || function < 1 || function > kFunctionCount)
+    return false;
+  std::string text = row(n).formulaText;
+  return setFormula(
+      n, text.insert(std::min(caret, text.size()), "@" + std::string(functionDef(function).name) + "("));
+}
+
 void UpdateTable::insertRow(int n) {
   if (n < 1 || n > kUpdateRows) return;
   std::move_backward(m_rows.begin() + (n - 1), m_rows.end() - 1, m_rows.end());
@@ -96,6 +111,10 @@ bool UpdateTable::accept() {
     row.formulaText = encodeFormula(row.formulaText, *m_db);
   }
   return allAccepted;
+}
+
+bool confirmRemoval(Database& db) {
+  return db.workspace->prompter().ask(kRemoveQuestion, kGlobalUpdateCaption, PromptIcon::Question, false);
 }
 
 std::string countMessage(long count, const char* tail) {

@@ -43,6 +43,10 @@ class UpdateTable {
   bool setField(int n, int field);
   // The formula of a row with a field (at most 255 characters).
   bool setFormula(int n, const std::string& text);
+  // "{name}" of a field entry, or "@" name "(" of function n, inserted at `caret` into the
+  // formula of a row with a field.
+  bool insertFieldName(int n, const std::string& name, size_t caret);
+  bool insertFunction(int n, int function, size_t caret);
   void insertRow(int n);
   void deleteRow(int n);
   void clear();
@@ -56,6 +60,9 @@ class UpdateTable {
   Database* m_db;
   UpdateRows m_rows;
 };
+
+// "Remove all matching Records from Database?" (Yes/No, No the default).
+bool confirmRemoval(Database& db);
 
 // "1,234 Records updated." and the like: the count with thousands separators, then `tail`.
 std::string countMessage(long count, const char* tail);

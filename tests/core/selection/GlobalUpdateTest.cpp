@@ -103,6 +103,31 @@ TEST_F(GlobalUpdateTest, AFormulaErrorIsAskedAgainAndCancelEmptiesIt) {
   EXPECT_EQ(countMessage(1234567, " Records removed."), "1,234,567 Records removed.");
 }
 
+TEST_F(GlobalUpdateTest, UpdateRowsEditLikeTheDialog) {
+  UpdateTable table(*db);
+  EXPECT_EQ(table.fieldChoices(), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_FALSE(table.setFormula(1, "1"));  // no field yet
+  ASSERT_TRUE(table.setField(1, 2));
+  ASSERT_TRUE(table.setFormula(1, "*2"));
+  ASSERT_TRUE(table.insertFieldName(1, "Qty", 0));
+  ASSERT_TRUE(table.insertFunction(1, 2, 0));  // Add
+  EXPECT_EQ(table.row(1).formulaText, "@Add({Qty}*2");
+  ASSERT_TRUE(table.setField(1, 2));  // the same field keeps its formula
+  EXPECT_EQ(table.row(1).formulaText, "@Add({Qty}*2");
+  ASSERT_TRUE(table.setField(12, 3));
+  table.insertRow(1);  // row 12 is lost
+  EXPECT_EQ(table.row(1).targetField, 0);
+  EXPECT_EQ(table.row(2).targetField, 2);
+  EXPECT_EQ(table.row(12).targetField, 0);
+  table.deleteRow(1);
+  EXPECT_EQ(table.row(1).targetField, 2);
+  ASSERT_TRUE(table.setField(1, 3));  // another field empties the formula
+  EXPECT_EQ(table.row(1).formulaText, "");
+  fx.prompter.answer = false;
+  EXPECT_FALSE(confirmRemoval(*db));
+  EXPECT_EQ(fx.prompter.questions, std::vector<std::string>{"Remove all matching Records from Database?"});
+}
+
 TEST_F(GlobalUpdateTest, ACancelledUpdateLeavesEveryRecordWholeAndIndexesInStep) {
   const UpdateRows rows = accepted({{4, "{Qty}*{Price}+100"}, {1, "new"}});
   host.cancelAt = 2;
