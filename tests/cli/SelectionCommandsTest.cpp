@@ -110,8 +110,8 @@ TEST_F(SelectionCommandsTest, FindInEveryDirectionAndQuickSearch) {
 
   EXPECT_EQ(records({"quick", cards(), "smi"}), "1");
   EXPECT_EQ(records({"quick", cards(), "--index", "DOWN", "Smi"}), "3");
-  EXPECT_EQ(records({"quick", cards(), "--index", "byborn", "??-??-1990"}), "1");
-  EXPECT_EQ(records({"quick", cards(), "--international", "--index", "byborn", "??.??.1991"}), "3");
+  EXPECT_EQ(records({"quick", cards(), "--index", "byborn", "?\?-?\?-1990"}), "1");
+  EXPECT_EQ(records({"quick", cards(), "--international", "--index", "byborn", "?\?.?\?.1991"}), "3");
   r = run({"quick", cards(), "Zz"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "qbsutil: No Record found.\n");

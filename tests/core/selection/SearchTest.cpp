@@ -105,9 +105,9 @@ TEST_F(SearchTest, QuickSearchOnDescendingAndDateKeys) {
   EXPECT_EQ(db->foundRecord, 3);
   EXPECT_EQ(quickSearch(*db, {"j"}), 2);
   setIndex(*db, 3);  // Brown (no date), Jones 1989, Smith 1990, Smithson 1991
-  EXPECT_EQ(quickSearch(*db, {"??-??-1990"}), 1);
-  EXPECT_EQ(quickSearch(*db, {"??/??/91"}), 3);
-  EXPECT_EQ(quickSearch(*db, {"??-??-1992"}), 0);
+  EXPECT_EQ(quickSearch(*db, {"?\?-?\?-1990"}), 1);
+  EXPECT_EQ(quickSearch(*db, {"?\?/?\?/91"}), 3);
+  EXPECT_EQ(quickSearch(*db, {"?\?-?\?-1992"}), 0);
   EXPECT_EQ(fx.prompter.messages.back(), "Quick Search: No Record found.");
   // A refused date is asked again; Cancel abandons the search.
   fx.prompter.messages.clear();
