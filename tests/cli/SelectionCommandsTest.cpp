@@ -191,6 +191,13 @@ TEST_F(SelectionCommandsTest, ConditionsOnLinkedDatabases) {
   EXPECT_EQ(records({"list", dir.file("Owners"), "--where", "PETS~pet = kit"}), "1");
   EXPECT_EQ(records({"list", dir.file("Owners"), "--where", "Pets~Pet .. e or Pets~Pet = Tom"}), "1 2");
   EXPECT_EQ(records({"find", dir.file("Owners"), "--where", "Name = {Pets~Owner} and Pets~Pet = Rex"}), "2");
+
+  // A formula naming a linked field reads the first matching slave record of each record.
+  CliOutcome r = run({"update", dir.file("Owners"), "--set", "City={Pets~Pet}"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "3 Records updated.\n");
+  r = run({"list", "--tsv", dir.file("Owners")});
+  EXPECT_EQ(r.out, "#\tName\tCity\n3\tBrown\t\n1\tSmith\tTom\n2\tSmithson\tRex\n");
 }
 
 // Ctrl-C during a long update stops it between records: every record is either updated or as it

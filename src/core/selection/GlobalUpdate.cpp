@@ -133,7 +133,13 @@ JobResult updateRecords(Database& db, const UpdateRows& rows, JobHost& host, lon
   count = 0;
   const JobResult result = eachPassingRecord(db, host, kUpdatingCaption, [&](int32_t r) {
     ws.linkState.linkedRecord[static_cast<size_t>(a)] = r;
-    if (follow) followLinks(ws, a, false);
+    if (follow) {
+      // Link following starts from the current record; the record being updated stands in.
+      const int32_t current = db.currentRecord;
+      db.currentRecord = r;
+      followLinks(ws, a, false);
+      db.currentRecord = current;
+    }
     for (size_t f = 0; f < db.editValues.size() && f < db.currentValues.size(); ++f)
       db.editValues[f] = db.currentValues[f].substr(0, 76);
     for (const UpdateRow& row : rows) {
