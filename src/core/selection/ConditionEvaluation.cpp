@@ -150,7 +150,9 @@ bool testRow(Database& active, const ConditionRow& row, const ChosenRecords& cho
 
   if (isBlank(row.valueText)) {
     // An empty value asks whether the field is empty; ">" and "<>" ask whether it is not.
-    const bool empty = isBlank(currentText(*owner, row.fieldNumber));
+    // A long text is empty when the field names no block (its 4 bytes are a number, not text).
+    const FieldValue& text = currentText(*owner, row.fieldNumber);
+    const bool empty = field.type == 'E' ? extendedBlockOf(text) == 0 : isBlank(text);
     return op == ConditionRow::kGreater || op == ConditionRow::kNotEqual ? !empty : empty;
   }
 

@@ -144,6 +144,24 @@ TEST_F(GlobalUpdateTest, ACancelledUpdateLeavesEveryRecordWholeAndIndexesInStep)
   expectIndexesInStep();
 }
 
+TEST_F(GlobalUpdateTest, LongTextsAreTestedByTheirText) {
+  // Enough long texts that one sits in block 32, whose number's first byte is a blank.
+  std::vector<int32_t> noted;
+  for (int i = 0; i < 40; ++i) {
+    const int32_t r = fx.add(*db, {"N" + std::to_string(i)});
+    loadRecord(*db, r);
+    db->editValues = db->currentValues;
+    storeExtendedText(*db, 5, r, i == 35 ? std::string(100, '-') + " needle" : "note");
+    noted.push_back(r);
+  }
+  ASSERT_TRUE(fx.setConditions(*db, {{0, "Notes", Row::kEqual, ""}}));
+  EXPECT_EQ(fx.passing(*db), (std::vector<int32_t>{1, 2, 3}));
+  ASSERT_TRUE(fx.setConditions(*db, {{0, "Notes", Row::kContains, "NEEDLE"}}));  // beyond the first 76
+  EXPECT_EQ(fx.passing(*db), std::vector<int32_t>{noted[35]});
+  ASSERT_TRUE(fx.setConditions(*db, {{0, "Notes", Row::kEqual, "note"}}));
+  EXPECT_EQ(fx.passing(*db).size(), 39u);
+}
+
 TEST_F(GlobalUpdateTest, RemovalFreesLongTextsAndMarkers) {
   db->editValues = db->currentValues;
   loadRecord(*db, 2);
