@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/ProgressHost.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
 #include "core/platform/Cp437.h"
@@ -109,8 +110,10 @@ void TerminalPrompter::message(const std::string& text, const std::string& capti
 
 bool TerminalPrompter::ask(const std::string& text, const std::string& caption, PromptIcon, bool) {
   const auto decided = m_answers.find(text);
-  const bool yes = m_nextYes || (decided != m_answers.end() ? decided->second : m_yes);
-  const char* why = m_nextYes                    ? " Yes (Ctrl-C)"
+  // Ctrl-C asked for the job to stop: its question is answered Yes without asking.
+  const bool interrupted = m_nextYes || interruptRequested();
+  const bool yes = interrupted || (decided != m_answers.end() ? decided->second : m_yes);
+  const char* why = interrupted                  ? " Yes (Ctrl-C)"
                     : decided != m_answers.end() ? (yes ? " Yes" : " No")
                                                  : (m_yes ? " Yes (--yes)" : " No");
   m_nextYes = false;

@@ -28,6 +28,11 @@ int runEval(const Args& args);
 int runSummary(const Args& args);
 int runRedesign(const Args& args);
 int runVoid(const Args& args);
+int runConditions(const Args& args);
+int runFind(const Args& args);
+int runQuick(const Args& args);
+int runUpdate(const Args& args);
+int runRemove(const Args& args);
 
 // A field given as NAME:TYPE[:FORMAT][:WIDTH] (create's syntax) as a field definition; false
 // with `error` set when the text is no valid field (CreateCommand.cpp).

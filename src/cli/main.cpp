@@ -54,11 +54,13 @@ const std::vector<Command>& commands() {
        "Prints the new record's number.\n",
        {}, runAdd},
       {"list", "list records in index order",
-       "Usage: qbsutil list [--index NAME] [--tsv] DIR/NAME\n"
+       "Usage: qbsutil list [--index NAME] [--tsv] [--conditions FILE.cnd | --where EXPR] DIR/NAME\n"
        "Lists the records in the order of the index (the first index by default) as they are shown.\n"
        "--tsv prints a header line (#, then the field names) and one tab-separated line per record:\n"
-       "the record number, then each field's shown value without trailing blanks.\n",
-       {{"index", true}, {"tsv", false}}, runList},
+       "the record number, then each field's shown value without trailing blanks.\n"
+       "With conditions only the records that pass are listed, as the filter shows them; when none\n"
+       "passes nothing is listed (the header alone with --tsv) and the exit status is 1.\n",
+       {{"index", true}, {"tsv", false}, {"conditions", true}, {"where", true}}, runList},
       {"delete", "delete records",
        "Usage: qbsutil delete DIR/NAME RECORD...\n"
        "Deletes the records with these numbers, in the order given, keeping every index in step.\n"
@@ -112,6 +114,50 @@ const std::vector<Command>& commands() {
        "Empties the Database: its data, index and long-text files are made anew, empty; the design,\n"
        "the table and the form stay.\n",
        {}, runVoid},
+      {"conditions", "check conditions and save them as a .cnd file",
+       "Usage: qbsutil conditions DIR/NAME (--where EXPR | --conditions FILE.cnd) [--save FILE.cnd]\n"
+       "Prepares the conditions as the condition dialog's OK does (dates brought into stored form,\n"
+       "functions and field references checked) and prints the rows, or with --save writes them as a\n"
+       "condition file (2448 bytes) that the program and --conditions load.\n"
+       "EXPR is a list of blank-separated tokens: rows FIELD OP [VALUE] joined by and / or (either\n"
+       "letter case), with ; between groups: A or B ; C or D means (A or B) and (C or D), and binds\n"
+       "tighter than or. OP is one of = < > <> <= >= .. (contains) !! (does not contain). FIELD is a\n"
+       "field name, or DATABASE~FIELD for a field of a linked Database (letter case ignored). A\n"
+       "VALUE with blanks is written in double quotes (\"\" for a quote inside); a missing or \"\" value\n"
+       "is empty (= tests that the field is empty, > and <> that it is not). VALUE may be {FIELD} or\n"
+       "@Function(ARG,...). Dates are typed as the date setting says (--international: dd.mm.yyyy).\n"
+       "Example: qbsutil conditions Cards --where 'City = Leeds and Amount > 100 or Name .. \"de la\"'\n"
+       "A refused value, an unknown field or a file naming Databases that are not open exits 1.\n",
+       {{"conditions", true}, {"where", true}, {"save", true}}, runConditions},
+      {"find", "find a record by conditions",
+       "Usage: qbsutil find DIR/NAME (--conditions FILE.cnd | --where EXPR) [--index NAME] [--from RECORD]\n"
+       "                 [--backward]\n"
+       "Prints the number of the first record, in the order of the index, that passes the conditions\n"
+       "(see qbsutil conditions --help for EXPR); with --backward the last one. With --from the search\n"
+       "starts after (--backward: before) that record, which must be in use. Nothing found: \"No\n"
+       "Record found.\" on stderr and exit status 1. Ctrl-C interrupts a long search.\n",
+       {{"conditions", true}, {"where", true}, {"index", true}, {"from", true}, {"backward", false}}, runFind},
+      {"quick", "find a record by its key (Quick Search)",
+       "Usage: qbsutil quick DIR/NAME [--index NAME] VALUE...\n"
+       "Looks the values up in the index (the first by default), one VALUE per key field; fewer values\n"
+       "leave the later key fields empty, a short value matches every key that begins with it, and\n"
+       "\"??\" may stand for an unknown month or day of a date. Prints the number of the first record\n"
+       "whose key is not below the values, or \"No Record found.\" on stderr with exit status 1.\n",
+       {{"index", true}}, runQuick},
+      {"update", "change fields of many records by formula",
+       "Usage: qbsutil update DIR/NAME --set FIELD=FORMULA... [--conditions FILE.cnd | --where EXPR]\n"
+       "For every record that passes the conditions (every record without them), computes each\n"
+       "FIELD from its FORMULA in the order given (a later formula sees the new values of the earlier\n"
+       "ones) and writes the record, keeping the indexes in step. Up to 12 --set options; the text\n"
+       "splits at the first \"=\". Prints \"N Records updated.\". A formula with an error exits 1 before\n"
+       "anything is written. Ctrl-C stops between records: every record is either as it was or fully\n"
+       "updated.\n",
+       {{"set", true}, {"conditions", true}, {"where", true}}, runUpdate},
+      {"remove", "remove the records that pass conditions",
+       "Usage: qbsutil remove DIR/NAME (--conditions FILE.cnd | --where EXPR)\n"
+       "Removes every record that passes the conditions, with its index keys and long texts, and\n"
+       "prints \"N Records removed.\". Ctrl-C stops between records.\n",
+       {{"conditions", true}, {"where", true}}, runRemove},
   };
   return table;
 }

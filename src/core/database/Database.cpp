@@ -87,6 +87,11 @@ bool clearDatabase(Database& db) {
   db.pictures.clear();
   db.filterActive = false;
   db.indexesNeedRebuild = false;
+  db.conditions = ConditionSet{};
+  db.conditionsSpanLinks = false;
+  db.conditionLinks.clear();
+  db.markers.fill(0);
+  db.foundRecord = 0;
 
   db.fields.clear();
   db.indexes.clear();

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/database/ConditionRow.h"
 #include "core/database/DesignRecords.h"
+#include "core/database/Links.h"
 #include "core/database/SummaryRecord.h"
 #include "core/storage/DataFile.h"
 #include "core/storage/ExtendedFile.h"
@@ -65,6 +67,14 @@ struct Database {
   // An index could not be kept in step with the data file (a page or header write failed, or a
   // key could not be filed): the indexes must be rebuilt before they are trusted again.
   bool indexesNeedRebuild = false;
+  // Selection: the condition set, whether it names fields of linked Databases and the links it
+  // walks (selection/ConditionEvaluation.h); markers 0..9 (element n) and the record the last
+  // search found (0: none).
+  ConditionSet conditions;
+  bool conditionsSpanLinks = false;
+  std::vector<ConditionLink> conditionLinks;
+  std::array<int32_t, kMarkers> markers{};
+  int32_t foundRecord = 0;
   int dateFormatFlag = 1;  // 1 month first (US), 0 day first (International)
   SummaryRecord summary;   // the figures of the last summary calculation (selection/Summary.h)
 

@@ -343,6 +343,10 @@ Removal removeRecord(Database& db, int32_t record) {
       const int32_t block = extendedBlockOf(values[static_cast<size_t>(f - 1)]);
       if (block != 0 && !freeExtendedBlock(db, block)) ok = false;
     }
+  // A record that is gone is no longer marked, nor the target of going to the found record.
+  for (int32_t& marker : db.markers)
+    if (marker == record) marker = 0;
+  if (db.foundRecord == record) db.foundRecord = 0;
   return ok ? Removal::Removed : Removal::RemovedWithFailures;
 }
 

@@ -64,10 +64,11 @@ struct WriteResult {
 WriteResult writeRecord(Database& db, int32_t& record, bool add);
 
 // The deletion steps common to every caller: the record is loaded and released, its key removed
-// from every index and the blocks of its Extended fields freed. False when `record` is not a
-// record in use or cannot be released (nothing changed then), and also when an index or a block
-// could not be updated after the record was released (a short index is marked for rebuilding,
-// a block not freed is only lost space).
+// from every index, the blocks of its Extended fields freed, and the markers (and the found
+// record) that name it cleared. False when `record` is not a record in use or cannot be released
+// (nothing changed then), and also when an index or a block could not be updated after the
+// record was released (a short index is marked for rebuilding, a block not freed is only lost
+// space).
 bool deleteRecord(Database& db, int32_t record);
 // deleteRecord, then the current record moves to its neighbour in the current order (the
 // previous when it was the last, else the next; 0 when none is left), the top record with it

@@ -183,10 +183,17 @@ std::vector<ConditionLink> conditionLinksFrom(Workspace& ws, int a) {
 
 bool matchAcrossLinks(Workspace& ws, int a, int32_t record, const std::vector<ConditionLink>& conditionLinks,
                       bool spanLinks, const std::function<bool()>& evaluateConditions) {
+  return matchAcrossLinks(ws, a, record, conditionLinks, spanLinks,
+                          [&](const ChosenRecords&) { return evaluateConditions(); });
+}
+
+bool matchAcrossLinks(Workspace& ws, int a, int32_t record, const std::vector<ConditionLink>& conditionLinks,
+                      bool spanLinks, const std::function<bool(const ChosenRecords&)>& evaluate) {
   Database* master = ws.database(a);
   if (!master) return false;
-  std::array<int32_t, kDatabaseNumbers> chosen{};
+  ChosenRecords chosen{};
   chosen[static_cast<std::size_t>(a)] = record;
+  const auto evaluateConditions = [&] { return evaluate(chosen); };
   loadRecord(*master, record);
   if (!spanLinks || conditionLinks.empty()) return evaluateConditions();
 

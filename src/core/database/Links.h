@@ -80,6 +80,12 @@ std::vector<ConditionLink> conditionLinksFrom(Workspace& ws, int a);
 // search stops at the first choice that passes.
 bool matchAcrossLinks(Workspace& ws, int a, int32_t record, const std::vector<ConditionLink>& conditionLinks,
                       bool spanLinks, const std::function<bool()>& evaluateConditions);
+// The records chosen by one step of matchAcrossLinks, one per Database number: the record of `a`,
+// the slave record chosen for each level (below 1 when a level has none) and 0 elsewhere.
+using ChosenRecords = std::array<int32_t, kDatabaseNumbers>;
+// matchAcrossLinks whose evaluation is told which record of each Database is in hand.
+bool matchAcrossLinks(Workspace& ws, int a, int32_t record, const std::vector<ConditionLink>& conditionLinks,
+                      bool spanLinks, const std::function<bool(const ChosenRecords&)>& evaluateConditions);
 
 // Whether a master field can look up a slave field: the same type and, except for Dates (whose
 // stored form does not depend on the format), the same format and width.

@@ -24,7 +24,8 @@ class JobHost {
   virtual bool cancelRequested() = 0;
 };
 
-// The result of a job: it ran to its end, or it was cancelled or could not start.
-enum class JobResult { Completed = 1, Cancelled = 2 };
+// The result of a job: it ran to its end, it was cancelled or could not start, or it stopped
+// because a write did not reach the disk (what was written before stays).
+enum class JobResult { Completed = 1, Cancelled = 2, Failed = 3 };
 
 }  // namespace qb
