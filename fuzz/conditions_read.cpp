@@ -50,7 +50,7 @@ struct Fixture {
     design->indexes = {index};
     require(qb::writeDesign(*design));
     ws.slot(0).reset();
-    require(qb::openDatabase(ws, folder, "People", 1));
+    require(qb::openDatabase(ws, folder, "People", 1).ok());
     db = ws.database(ws.activeDatabase);
     for (const auto& values :
          {std::vector<std::string>{"Smith     ", "   12.50", "07-04-1990", "  1:02:03"},

@@ -131,7 +131,7 @@ int openForSelection(Session& session, const DatabasePath& path) {
   if (const int code = session.open(path); code != kSuccess) return code;
   const int opened = session.db->databaseNumber;
   resolveLinks(session.ws, opened, [&](const std::string& directory, const std::string& name) {
-    return openDatabase(session.ws, directory, name, session.dateStyle, OpenFailure::Quiet);
+    return openDatabase(session.ws, directory, name, session.dateStyle, OpenFailure::Quiet).ok();
   });
   session.db = session.ws.database(opened);
   session.ws.activeDatabase = opened;

@@ -105,7 +105,8 @@ TEST_F(SelectionCommandsTest, FindInEveryDirectionAndQuickSearch) {
   CliOutcome r = run({"find", cards(), "--where", "Name .. mit", "--from", "3"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "qbsutil: No Record found.\n");
+  // The search's own message, under the caption the program's message box would have.
+  EXPECT_EQ(r.err, "qbsutil: Locate: No Record found.\n");
   EXPECT_EQ(run({"find", cards(), "--where", where, "--from", "9"}).status, 1);  // not a record in use
 
   EXPECT_EQ(records({"quick", cards(), "smi"}), "1");
@@ -114,7 +115,7 @@ TEST_F(SelectionCommandsTest, FindInEveryDirectionAndQuickSearch) {
   EXPECT_EQ(records({"quick", cards(), "--international", "--index", "byborn", "?\?.?\?.1991"}), "3");
   r = run({"quick", cards(), "Zz"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "qbsutil: No Record found.\n");
+  EXPECT_EQ(r.err, "qbsutil: Quick Search: No Record found.\n");
   EXPECT_EQ(run({"quick", cards(), "--index", "byborn", "13/45/90"}).status, 1);
 }
 

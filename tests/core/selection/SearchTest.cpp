@@ -162,7 +162,7 @@ TEST(LinkedConditionsTest, ConditionsOnLinkedFieldsTryEverySlaveRecord) {
   ASSERT_NE(owners, nullptr);
   const int o = owners->databaseNumber;
   resolveLinks(fx.ws, o, [&](const std::string& dir, const std::string& name) {
-    return openDatabase(fx.ws, dir, name, 1);
+    return openDatabase(fx.ws, dir, name, 1).ok();
   });
   owners = fx.ws.database(o);
   for (const char* name : {"Smith", "Jones", "Brown", "Smithson"}) fx.add(*owners, {name, "Leeds"});
