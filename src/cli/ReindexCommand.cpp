@@ -27,7 +27,7 @@ int runReindex(const Args& args) {
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "reindex: " + error);
   Session session(args);
-  if (const int code = session.open(path); code != kSuccess) return code;
+  if (const int code = session.open(path, Access::Write); code != kSuccess) return code;
   Database& db = *session.db;
   TerminalJobHost host;
   const JobResult result = reindex(db, 1, db.indexCount(), host);

@@ -6,11 +6,11 @@
 #include "core/database/Database.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/IndexKey.h"
+#include "core/database/LongText.h"
 #include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
 #include "core/platform/FileNames.h"
 #include "core/storage/DataFileCheck.h"
-#include "core/database/LongText.h"
 #include "core/storage/ExtendedFile.h"
 #include "core/storage/IndexCheck.h"
 
@@ -78,7 +78,7 @@ std::vector<std::string> missingFileProblems(const Database& design) {
   std::vector<std::string> problems;
   auto missing = [&](const std::string& what, const std::string& stem, const std::string& extension) {
     if (findExistingFile(design.directory, stem + extension).empty())
-      problems.push_back(what + asciiLower(stem + extension) + " was missing and was made anew, empty");
+      problems.push_back(what + asciiLower(stem + extension) + " is missing");
   };
   missing("data file: ", design.name, ".dta");
   for (const IndexDef& index : design.indexes) missing("index " + index.name + ": ", index.name, ".ndx");
@@ -105,9 +105,13 @@ DatabaseCheckReport checkDatabase(Workspace& ws, int slot) {
   }
   report.recordsInUse = static_cast<int32_t>(data.live.size());
   report.freeRecords = db.dataFile.freeCount();
-  // The index files are checked as they stand on disk, with their pages and headers written.
-  closeDatabase(ws, slot);
+  // The index files are checked as they stand on disk, with their pages and headers written. A
+  // Database opened for reading has nothing to write back and stays open (and locked against
+  // writers) until they are checked.
+  const bool readOnly = db.access == Access::Read;
+  if (!readOnly) closeDatabase(ws, slot);
   for (const IndexExpectation& x : indexes) checkIndex(x, data.live, report);
+  if (readOnly) closeDatabase(ws, slot);
   return report;
 }
 
