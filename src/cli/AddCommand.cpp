@@ -77,7 +77,7 @@ int runAdd(const Args& args) {
       return report(kRefused, "add: " + error);
   destroyDatabase(session.ws.slot(0));
 
-  if (const int code = session.open(path); code != kSuccess) return code;
+  if (const int code = session.open(path, Access::Write); code != kSuccess) return code;
   Database& db = *session.db;
   for (int f = 1; f <= db.fieldCount(); ++f)
     db.editValues[static_cast<size_t>(f - 1)] =

@@ -134,10 +134,11 @@ Session::Session(const Args& args)
       prompter(args.has("yes"), args.has("raw")),
       ws(prompter) {}
 
-int Session::open(const DatabasePath& path) {
-  const Status status = openDatabase(ws, path.directory, path.name, dateStyle, OpenFailure::Quiet);
+int Session::open(const DatabasePath& path, Access access) {
+  const Status status = openDatabase(ws, path.directory, path.name, dateStyle, OpenFailure::Quiet, access);
   if (!status.ok())
-    return report(kDamaged, path.shown + ": " + kUnableToOpenDatabase + " (" + status.reason() + ")");
+    return report(status.reason() == kInUseByAnotherProgram ? kRefused : kDamaged,
+                  path.shown + ": " + kUnableToOpenDatabase + " (" + status.reason() + ")");
   db = ws.database(ws.activeDatabase);
   return kSuccess;
 }

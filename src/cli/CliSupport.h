@@ -84,8 +84,10 @@ struct Session {
   Workspace ws;
   Database* db = nullptr;
 
-  // Opens the Database; on failure prints why and returns kDamaged.
-  int open(const DatabasePath& path);
+  // Opens the Database for reading (shared lock, nothing created or written) or for writing
+  // (the one writer; missing files created). On failure prints why and returns kRefused when
+  // another program holds the Database, kDamaged otherwise.
+  int open(const DatabasePath& path, Access access);
   // Reads only the design (no file is created or changed) into slot 0.
   int readDesignOnly(const DatabasePath& path, Database*& design);
   void close();

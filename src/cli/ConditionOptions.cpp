@@ -127,11 +127,11 @@ int applyIndexOption(Session& session, const Args& args, const char* command) {
 
 bool hasConditionOptions(const Args& args) { return args.has("conditions") || args.has("where"); }
 
-int openForSelection(Session& session, const DatabasePath& path) {
-  if (const int code = session.open(path); code != kSuccess) return code;
+int openForSelection(Session& session, const DatabasePath& path, Access access) {
+  if (const int code = session.open(path, access); code != kSuccess) return code;
   const int opened = session.db->databaseNumber;
   resolveLinks(session.ws, opened, [&](const std::string& directory, const std::string& name) {
-    return openDatabase(session.ws, directory, name, session.dateStyle, OpenFailure::Quiet).ok();
+    return openDatabase(session.ws, directory, name, session.dateStyle, OpenFailure::Quiet, access).ok();
   });
   session.db = session.ws.database(opened);
   session.ws.activeDatabase = opened;

@@ -28,8 +28,9 @@ bool parseWhere(const std::string& expression, std::vector<WhereRow>& rows, std:
 
 // Opens the Database for a command that selects records: its links are resolved (linked
 // Databases opened from the same folder), it is the active Database and the selection engine is
-// installed (searches stop on Ctrl-C). kSuccess or the exit status.
-int openForSelection(Session& session, const DatabasePath& path);
+// installed (searches stop on Ctrl-C). The linked Databases are opened with the same access.
+// kSuccess or the exit status.
+int openForSelection(Session& session, const DatabasePath& path, Access access);
 
 // Makes the --conditions or --where given in `args` the active Database's condition set, its
 // values prepared as the condition dialog's OK prepares them. Without either option nothing

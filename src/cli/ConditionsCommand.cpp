@@ -34,7 +34,7 @@ int runConditions(const Args& args) {
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "conditions: " + error);
   Session session(args);
-  if (const int code = openForSelection(session, path); code != kSuccess) return code;
+  if (const int code = openForSelection(session, path, Access::Read); code != kSuccess) return code;
   if (const int code = applyConditionOptions(session, args, "conditions"); code != kSuccess) return code;
   Database& db = *session.db;
   if (args.has("save")) {

@@ -267,7 +267,7 @@ int runCreate(const Args& args) {
     return report(kDamaged, "create: " + path.shown + ": Unable to save this Design.");
   const std::string designPath = design->filePath(design->name, ".dsn");
   destroyDatabase(design);
-  if (const int code = session.open(path); code != kSuccess) {
+  if (const int code = session.open(path, Access::Write); code != kSuccess) {
     // The open removed the files it made; the design goes too, so a failed create leaves nothing.
     std::filesystem::remove(designPath, ec);
     return code;

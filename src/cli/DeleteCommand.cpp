@@ -19,7 +19,7 @@ int runDelete(const Args& args) {
     records.push_back(static_cast<int32_t>(std::stoll(a)));
   }
   Session session(args);
-  if (const int code = session.open(path); code != kSuccess) return code;
+  if (const int code = session.open(path, Access::Write); code != kSuccess) return code;
   Database& db = *session.db;
   std::set<int32_t> seen;
   for (int32_t r : records) {

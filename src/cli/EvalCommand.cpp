@@ -27,8 +27,9 @@ std::string formatTextOf(char type, const std::string& format) {
 // Opens, from the same folder, each Database the links name.
 void resolveLinksOf(Session& session) {
   const int opened = session.db->databaseNumber;
+  const Access access = session.db->access;  // linked Databases are opened the same way
   resolveLinks(session.ws, opened, [&](const std::string& directory, const std::string& name) {
-    return openDatabase(session.ws, directory, name, session.dateStyle, OpenFailure::Quiet).ok();
+    return openDatabase(session.ws, directory, name, session.dateStyle, OpenFailure::Quiet, access).ok();
   });
   session.db = session.ws.database(opened);
 }
@@ -80,7 +81,7 @@ int runEval(const Args& args) {
     picture = buildPicture(format, type, width);
   }
 
-  if (const int code = session.open(path); code != kSuccess) return code;
+  if (const int code = session.open(path, Access::Read); code != kSuccess) return code;
   resolveLinksOf(session);
   Database& db = *session.db;
   int32_t record = db.firstRecord;

@@ -11,7 +11,7 @@ int runInfo(const Args& args) {
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "info: " + error);
   Session session(args);
-  if (const int code = session.open(path); code != kSuccess) return code;
+  if (const int code = session.open(path, Access::Read); code != kSuccess) return code;
   Database& db = *session.db;
   auto text = [&](const std::string& stored) { return toTerminal(stored, session.raw); };
   // Stored text is padded before conversion, so that columns count characters, not bytes.
@@ -34,7 +34,8 @@ int runInfo(const Args& args) {
     std::cout << "  " << pad(std::to_string(i), 4) << text(pad(index.name, 9));
     if (index.keyFieldCount == 0) std::cout << "(record number)";
     for (int k = 1; k <= index.keyFieldCount; ++k)
-      std::cout << (k > 1 ? ", " : "") << text(db.field(index.keyFields[static_cast<size_t>(k - 1)]).trimmedName())
+      std::cout << (k > 1 ? ", " : "")
+                << text(db.field(index.keyFields[static_cast<size_t>(k - 1)]).trimmedName())
                 << (index.ascending(k) ? " ascending" : " descending");
     std::cout << '\n';
   }

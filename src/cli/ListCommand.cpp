@@ -19,7 +19,8 @@ std::string oneLine(std::string text) {
 }
 
 size_t columnWidth(const Database& db, int f) {
-  return std::max(static_cast<size_t>(db.displayWidths[static_cast<size_t>(f - 1)]), db.field(f).trimmedName().size());
+  return std::max(static_cast<size_t>(db.displayWidths[static_cast<size_t>(f - 1)]),
+                  db.field(f).trimmedName().size());
 }
 
 }  // namespace
@@ -31,7 +32,8 @@ int runList(const Args& args) {
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "list: " + error);
   Session session(args);
   const bool selecting = hasConditionOptions(args);
-  if (const int code = selecting ? openForSelection(session, path) : session.open(path); code != kSuccess)
+  if (const int code = selecting ? openForSelection(session, path, Access::Read) : session.open(path, Access::Read);
+      code != kSuccess)
     return code;
   if (const int code = applyConditionOptions(session, args, "list"); code != kSuccess) return code;
   Database& db = *session.db;
@@ -42,7 +44,8 @@ int runList(const Args& args) {
     index = 0;
     for (int i = 1; i <= db.indexCount() && wanted; ++i)
       if (equalsIgnoringCase(db.index(i).name, *wanted)) index = i;
-    if (index == 0) return report(kRefused, "list: " + path.shown + " has no index " + args.values("index").back());
+    if (index == 0)
+      return report(kRefused, "list: " + path.shown + " has no index " + args.values("index").back());
   }
   if (index <= db.indexCount()) setIndex(db, index);
 

@@ -42,7 +42,7 @@ int runRedesign(const Args& args) {
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "redesign: " + error);
   Session session(args);
-  if (const int code = session.open(path); code != kSuccess) return code;
+  if (const int code = session.open(path, Access::Write); code != kSuccess) return code;
   const int slot = session.db->databaseNumber;
   if (!session.db->links.empty())
     return report(kRefused, "redesign: " + path.shown + " has links in use; its design cannot be changed");

@@ -28,7 +28,7 @@ int runReindex(const Args& args) {
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "reindex: " + error);
   Session session(args);
-  if (const int code = session.open(path); code != kSuccess) return code;
+  if (const int code = session.open(path, Access::Write); code != kSuccess) return code;
   Database& db = *session.db;
   if (const std::string why = unwalkableDataFile(db); !why.empty()) {
     session.close();

@@ -12,7 +12,7 @@ int runSummary(const Args& args) {
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "summary: " + error);
   Session session(args);
-  if (const int code = session.open(path); code != kSuccess) return code;
+  if (const int code = session.open(path, Access::Read); code != kSuccess) return code;
   Database& db = *session.db;
 
   // Every record in use counts; a selection by conditions gives its test here.

@@ -38,7 +38,7 @@ int runUpdate(const Args& args) {
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "update: " + error);
   Session session(args);
-  if (const int code = openForSelection(session, path); code != kSuccess) return code;
+  if (const int code = openForSelection(session, path, Access::Write); code != kSuccess) return code;
   Database& db = *session.db;
   UpdateTable table(db);
   int n = 1;
@@ -73,7 +73,7 @@ int runRemove(const Args& args) {
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "remove: " + error);
   Session session(args);
-  if (const int code = openForSelection(session, path); code != kSuccess) return code;
+  if (const int code = openForSelection(session, path, Access::Write); code != kSuccess) return code;
   if (const int code = applyConditionOptions(session, args, "remove"); code != kSuccess) return code;
   Database& db = *session.db;
   return runCountingJob(session, "remove", "Removing Records from Database:  ", " Records removed.",

@@ -10,7 +10,7 @@ int runVoid(const Args& args) {
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "void: " + error);
   Session session(args);
-  if (const int code = session.open(path); code != kSuccess) return code;
+  if (const int code = session.open(path, Access::Write); code != kSuccess) return code;
   session.prompter.answer(kVoidQuestion, true);
   const bool voided = voidDatabase(session.ws, session.db->databaseNumber);
   session.close();

@@ -238,11 +238,12 @@ TEST_F(QbsutilTest, CheckFindsIndexesOutOfStepAndReindexRepairsThem) {
   EXPECT_NE(r.out.find("problem: index Cards: has no key for record 1"), std::string::npos);
   EXPECT_EQ(r.out.find("problem: index Bycity"), std::string::npos);
 
-  // A deleted index file is made again, empty, by the next open; check reports every key missing.
+  // A deleted index file is reported and left missing; reindex makes it again.
   fs::remove(dir.path() / "bycity.ndx");
   r = run({"check", db()});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("problem: index Bycity: has no key for record 2"), std::string::npos);
+  EXPECT_NE(r.out.find("problem: index Bycity: bycity.ndx is missing"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(dir.path() / "bycity.ndx"));
 
   EXPECT_EQ(run({"reindex", db()}).status, 0);
   r = run({"check", db()});
@@ -288,20 +289,18 @@ TEST_F(QbsutilTest, CheckReportsMissingFilesAndLongTextsAstray) {
             std::string::npos)
       << r.out;
 
-  // Files that opening would make anew are reported as missing, once.
+  // Missing files are reported and stay missing: checking makes nothing.
   fs::remove(dir.path() / "cards.ext");
   fs::remove(dir.path() / "bycity.ndx");
-  r = run({"check", db()});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("problem: index Bycity: bycity.ndx was missing and was made anew, empty\n"),
-            std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("problem: long-text file: cards.ext was missing and was made anew, empty\n"),
-            std::string::npos);
-  EXPECT_NE(r.out.find("problem: long-text file: record 1 names block 1, outside the file (1 blocks)\n"),
-            std::string::npos);
-  r = run({"check", db()});
-  EXPECT_EQ(r.out.find("was missing"), std::string::npos) << r.out;
+  const auto before = snapshot();
+  for (int round = 0; round < 2; ++round) {
+    r = run({"check", db()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(
+        r.out,
+        "problem: index Bycity: bycity.ndx is missing\nproblem: long-text file: cards.ext is missing\n");
+    EXPECT_EQ(snapshot(), before);
+  }
 }
 
 TEST_F(QbsutilTest, DamagedDatabasesExitTwoAndStayAsTheyWere) {

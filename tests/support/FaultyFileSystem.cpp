@@ -26,6 +26,7 @@ class FaultyFile final : public FileHandle {
   }
   int64_t size() override { return m_real->size(); }
   int sync() override { return m_real->sync(); }
+  int lock(FileLock kind) override { return m_real->lock(kind); }
 
  private:
   FaultyFileSystem& m_owner;

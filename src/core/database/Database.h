@@ -18,6 +18,11 @@ namespace qb {
 
 class Workspace;
 
+// How a Database is opened. Write: the one writer, holding an exclusive lock on the data file;
+// missing files are created. Read: one of any number of readers, holding a shared lock; every
+// file is opened read-only and nothing is created, written or truncated, not even at close.
+enum class Access { Read, Write };
+
 // A field value in memory: the field's stored bytes, exactly its width (an Extended field holds
 // its 4-byte block number). Element f - 1 of a value array is field f.
 using FieldValue = std::string;
@@ -37,8 +42,9 @@ struct Database {
   Database& operator=(const Database&) = delete;
 
   Workspace* workspace;
-  std::string name;       // up to 8 characters; the stem of the design, data and extended files
-  std::string directory;  // the folder holding the files
+  std::string name;               // up to 8 characters; the stem of the design, data and extended files
+  std::string directory;          // the folder holding the files
+  Access access = Access::Write;  // as it was opened; Databases opened through its links follow it
 
   // Files.
   DataFile dataFile;
@@ -106,7 +112,8 @@ struct Database {
 std::unique_ptr<Database> constructDatabase(Workspace& workspace, const std::string& directory,
                                             const std::string& name, int number, int dateStyle);
 // Closes every file (index pages, roots and the data header written back), empties state and
-// design and the shared record buffer. Only databaseNumber and dateFormatFlag keep their values.
+// design and the shared record buffer. Only databaseNumber, dateFormatFlag and access keep
+// their values.
 // False when something could not be written back (everything is closed all the same).
 bool clearDatabase(Database& db);
 // clearDatabase, then releases the record.

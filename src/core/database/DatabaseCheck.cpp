@@ -6,6 +6,7 @@
 #include "core/database/Database.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/IndexKey.h"
+#include "core/database/LongText.h"
 #include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
 #include "core/platform/FileNames.h"
@@ -98,7 +99,7 @@ std::vector<std::string> missingFileProblems(const Database& design) {
   std::vector<std::string> problems;
   auto missing = [&](const std::string& what, const std::string& stem, const std::string& extension) {
     if (findExistingFile(design.directory, stem + extension).empty())
-      problems.push_back(what + asciiLower(stem + extension) + " was missing and was made anew, empty");
+      problems.push_back(what + asciiLower(stem + extension) + " is missing");
   };
   missing("data file: ", design.name, ".dta");
   for (const IndexDef& index : design.indexes) missing("index " + index.name + ": ", index.name, ".ndx");
@@ -138,8 +139,9 @@ DatabaseCheckReport checkDatabase(Workspace& ws, int slot) {
   }
   report.recordsInUse = static_cast<int32_t>(data.live.size());
   report.freeRecords = db.dataFile.freeCount();
-  // The index files are checked as they stand on disk: pages changed in this session are written
-  // first, but not the headers, which closing would write afresh and so hide faults in them.
+  // The index files are checked as they stand on disk, before closing, which would write their
+  // headers afresh and so hide faults in them; pages changed in this session are written first
+  // (a Database opened for reading has none). Until then the Database stays open, and locked.
   for (int i = 1; i <= db.indexCount(); ++i) ws.pageCache().writePagesOf(db.indexFile(i));
   for (const IndexExpectation& x : indexes) checkIndex(x, data.live, dataSize.walkable, report);
   closeDatabase(ws, slot);

@@ -13,9 +13,9 @@ class Workspace;
 struct Database;
 
 // The files of a Database that are missing, judged from its design alone (`design` is read, not
-// opened). Opening makes each one anew, empty, which loses every record or text it held, so each
-// is a problem: "data file: cards.dta was missing and was made anew, empty", "index NAME: ...",
-// "long-text file: ...".
+// opened). Each is a problem (opening for writing would make it anew, empty, losing every record
+// or text it held): "data file: cards.dta is missing", "index NAME: name.ndx is missing",
+// "long-text file: cards.ext is missing".
 std::vector<std::string> missingFileProblems(const Database& design);
 
 struct DatabaseCheckReport {

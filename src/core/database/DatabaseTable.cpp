@@ -1,5 +1,6 @@
 #include "core/database/DatabaseTable.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -60,19 +61,40 @@ bool soundHeader(const FileHeader& header, int recordSize) {
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
+bool readOnly(const Database& db) { return db.access == Access::Read; }
+
+std::string notFound(const std::string& what, const std::string& path) {
+  return what + " " + fileName(path) + ": not found";
+}
+
+// The data file carries the Database's lock: taken before its header is read, held until it is
+// closed, and dropped by the system when the process ends.
 Status openDataFile(Database& db, CreatedFiles& created) {
   const std::string path = db.filePath(db.name, ".dta");
+  const FileLock lock = readOnly(db) ? FileLock::Shared : FileLock::Exclusive;
   if (exists(db, db.name, ".dta")) {
+    if (!db.dataFile.openFile(path, db.recordSize, readOnly(db), lock))
+      return Status::failure(db.dataFile.lastStatus() == EWOULDBLOCK
+                                 ? std::string(kInUseByAnotherProgram)
+                                 : "data file " + fileName(path) + ": cannot be opened (" +
+                                       fileErrorText(db.dataFile.lastStatus()) + ")");
     FileHeader header;
-    if (!peekHeader(db.workspace->fileSystem(), path, header) || !soundHeader(header, db.recordSize))
+    if (!peekHeader(db.workspace->fileSystem(), path, header) || !soundHeader(header, db.recordSize)) {
+      db.dataFile.abandonFile();  // a damaged file is left exactly as it was
       return Status::failure("data file " + fileName(path) + ": damaged header or shorter than its header");
-    if (!db.dataFile.openFile(path, db.recordSize))
-      return Status::failure("data file " + fileName(path) + ": cannot be opened");
+    }
     return Status::success();
   }
-  if (!db.dataFile.createFile(path, db.recordSize))
-    return Status::failure("data file " + fileName(path) + ": cannot be created (" +
-                           fileErrorText(db.dataFile.lastStatus()) + ")");
+  // Something that is not a regular file (a FIFO, a device, a folder) is neither missing nor
+  // made anew.
+  if (db.workspace->fileSystem().kind(path) != PathKind::Missing)
+    return Status::failure("data file " + fileName(path) + ": " + fileErrorText(kNotRegularFile));
+  if (readOnly(db)) return Status::failure(notFound("data file", path));
+  if (!db.dataFile.createFile(path, db.recordSize, lock))
+    return Status::failure(db.dataFile.lastStatus() == EWOULDBLOCK
+                               ? std::string(kInUseByAnotherProgram)
+                               : "data file " + fileName(path) + ": cannot be created (" +
+                                     fileErrorText(db.dataFile.lastStatus()) + ")");
   created.paths.push_back(path);
   return Status::success();
 }
@@ -92,9 +114,10 @@ Status openIndexFiles(Database& db, CreatedFiles& created) {
           !soundHeader(header, pageSize))
         return Status::failure("index file " + fileName(path) +
                                ": damaged header or made for another key length");
-      if (!file->openIndexFile(path, keyLength))
+      if (!file->openIndexFile(path, keyLength, readOnly(db)))
         return Status::failure("index file " + fileName(path) + ": cannot be opened");
     } else {
+      if (readOnly(db)) return Status::failure(notFound("index file", path));
       if (!file->createIndexFile(path, keyLength))
         return Status::failure("index file " + fileName(path) + ": cannot be created (" +
                                fileErrorText(file->dataFile().lastStatus()) + ")");
@@ -108,6 +131,8 @@ Status openIndexFiles(Database& db, CreatedFiles& created) {
 Status openExtended(Database& db, CreatedFiles& created) {
   if (!db.hasExtendedField()) return Status::success();
   const bool existed = exists(db, db.name, ".ext");
+  if (!existed && readOnly(db))
+    return Status::failure(notFound("extended file", db.filePath(db.name, ".ext")));
   const bool ok = openExtendedFile(db);
   if (!existed && db.extendedFile.isOpen()) created.paths.push_back(db.filePath(db.name, ".ext"));
   if (ok) return Status::success();
@@ -199,16 +224,37 @@ void findEnds(Database& db) {
   }
 }
 
+// Whether the Database `name` of `directory` is open in a slot already (folders compared as
+// the paths they resolve to, names ignoring letter case).
+bool isOpenInWorkspace(Workspace& ws, const std::string& directory, const std::string& name) {
+  const auto folder = [](const std::string& d) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(d.empty() ? "." : d, error);
+    return error ? std::filesystem::path(d).lexically_normal() : resolved;
+  };
+  const std::filesystem::path wanted = folder(directory);
+  for (int s = 1; s <= Workspace::kMaxOpen; ++s)
+    if (const Database* db = ws.database(s);
+        db && equalsIgnoringCase(db->name, name) && folder(db->directory) == wanted)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 Status openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle,
-                    OpenFailure onFailure) {
+                    OpenFailure onFailure, Access access) {
   Status status = Status::failure("20 Databases are open already");
   int slot = 0;
   for (int s = 1; s <= Workspace::kMaxOpen && slot == 0; ++s)
     if (!ws.database(s)) slot = s;
+  if (isOpenInWorkspace(ws, directory, name)) {
+    slot = 0;
+    status = Status::failure(kAlreadyOpen);
+  }
   if (slot != 0) {
     ws.slot(slot) = constructDatabase(ws, directory, name, slot, dateStyle);
+    ws.slot(slot)->access = access;
     CreatedFiles created;
     status = openFiles(*ws.slot(slot), created);
     if (status.ok()) {

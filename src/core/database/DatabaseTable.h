@@ -14,6 +14,10 @@ class Workspace;
 // upkeep that keeps every index in step with the data file.
 
 inline constexpr const char* kUnableToOpenDatabase = "Unable to open this Database.";
+// The reason of a failed open when another program holds the Database's lock.
+inline constexpr const char* kInUseByAnotherProgram = "in use by another program";
+// The reason of a failed open when the Workspace has the Database open in a slot already.
+inline constexpr const char* kAlreadyOpen = "already open";
 
 // Whether a failed openDatabase shows "Unable to open this Database." through the Prompter (the
 // program) or leaves the reason to its caller alone (qbsutil prints it on one line).
@@ -21,7 +25,17 @@ enum class OpenFailure { Tell, Quiet };
 
 // Opens the Database `name` in `directory` in the lowest free slot 1..20 with the date style
 // (1 US, 0 International): reads the design, then opens the data file, every index file and,
-// when the design has an Extended field, the extended file, creating each one that is missing.
+// when the design has an Extended field, the extended file.
+//
+// `access` Write (the program's way) takes an exclusive lock on the data file and creates each
+// file that is missing; Read takes a shared lock, opens every file read-only and creates,
+// writes or truncates nothing, now or at close, so a missing file fails the open. The lock is
+// held until the Database is closed and dropped by the system if the process ends first; a lock
+// that another open of the data file holds (another program, or another Workspace) fails the
+// open with the reason kInUseByAnotherProgram: one writer, or any number of readers. A Database
+// that this Workspace has open already is refused with the reason kAlreadyOpen (the caller uses
+// the slot it has), so a Workspace never waits on or shares its own lock.
+//
 // On success the Database is browsing index 1 at its first record and is the active one. On
 // failure (no free slot, no readable design, a file that exists but cannot be opened or is
 // damaged, or one that cannot be created) the files this open created are removed, the slot
@@ -29,7 +43,7 @@ enum class OpenFailure { Tell, Quiet };
 // result names what failed (for example "index file bycity.ndx: damaged header or made for
 // another key length").
 Status openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle,
-                    OpenFailure onFailure = OpenFailure::Tell);
+                    OpenFailure onFailure = OpenFailure::Tell, Access access = Access::Write);
 // Closes the Database in `slot` (headers and index pages written) and empties the slot; the
 // highest occupied slot, or 0, becomes the active one. False when something could not be
 // written back (the slot is emptied all the same).

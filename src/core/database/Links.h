@@ -41,7 +41,9 @@ struct LinkState {
 int32_t linkedRecord(const Workspace& ws, int number);
 
 // Asked by resolveLinks to open the Database `name` from `directory` the way the program opens
-// one (qbui with a window of its own, qbsutil directly); true when it is now open.
+// one (qbui with a window of its own, qbsutil directly) and with the Access of the Database
+// whose links are resolved (a reader opens its linked Databases for reading); true when it is
+// now open.
 using OpenLinkedDatabase = std::function<bool(const std::string& directory, const std::string& name)>;
 
 // After Database `opened` was opened: opens, through `openLinked`, every Database its links (and

@@ -23,7 +23,7 @@ std::string extendedValueOf(int32_t block) {
 bool openExtendedFile(Database& db) {
   const std::string existing = findExistingFile(db.directory, db.name + ".ext", db.workspace->fileSystem());
   return existing.empty() ? db.extendedFile.create(db.filePath(db.name, ".ext"))
-                          : db.extendedFile.open(existing);
+                          : db.extendedFile.open(existing, db.access == Access::Read);
 }
 
 std::string readExtendedText(Database& db, int32_t block) {

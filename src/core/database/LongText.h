@@ -10,8 +10,9 @@ struct Database;
 // The long texts of a Database's Extended fields, kept in its extended file (ExtendedFile). An
 // Extended field's stored value is the 4-byte number of its block (0: no text).
 
-// Opens (or, when missing, creates) the Database's extended file. False when an existing file
-// cannot be opened or is shorter than its header, or a missing one cannot be created.
+// Opens (or, when missing, creates) the Database's extended file, read-only for a Database
+// opened for reading. False when an existing file cannot be opened or is shorter than its
+// header, or a missing one cannot be created.
 bool openExtendedFile(Database& db);
 // The text of block `block` (the zero-terminated text from byte 8, at most 1259 characters).
 // Empty when the block cannot be read.

@@ -48,6 +48,15 @@ bool File::sync() {
   return m_lastStatus == 0;
 }
 
+bool File::lock(FileLock kind) {
+  if (!m_handle) {
+    m_lastStatus = EBADF;
+    return false;
+  }
+  m_lastStatus = m_handle->lock(kind);
+  return m_lastStatus == 0;
+}
+
 int64_t File::length() {
   if (!m_handle) {
     m_lastStatus = EBADF;

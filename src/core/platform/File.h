@@ -36,6 +36,9 @@ class File {
   bool writeAt(int64_t offset, const void* buffer, size_t size);
   // Puts what was written on the disk (fdatasync).
   bool sync();
+  // Takes an advisory lock on the whole file without waiting (see FileLock); false with
+  // lastStatus() EWOULDBLOCK when another open of the file holds a conflicting one.
+  bool lock(FileLock kind);
 
   // The file's length in bytes, or -1 when it cannot be had.
   int64_t length();

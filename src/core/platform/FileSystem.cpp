@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,18 @@ class PosixFile final : public FileHandle {
     return ::fstat(m_fd, &st) == 0 ? st.st_size : -errno;
   }
   int sync() override { return ::fdatasync(m_fd) == 0 ? 0 : errno; }
+  int lock(FileLock kind) override {
+    // flock rather than fcntl record locks: closing another descriptor of the same file in this
+    // process does not drop it, and a lock held by any other open of the file conflicts.
+    const int operation = kind == FileLock::None     ? LOCK_UN
+                          : kind == FileLock::Shared ? LOCK_SH | LOCK_NB
+                                                     : LOCK_EX | LOCK_NB;
+    int result;
+    do {
+      result = ::flock(m_fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+  }
 
  private:
   int m_fd;

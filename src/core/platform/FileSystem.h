@@ -27,6 +27,12 @@ enum class OpenMode {
 
 enum class PathKind { Missing, Regular, Directory, Other };
 
+// An advisory lock on a whole open file, as flock(2) takes it: any number of Shared locks, or one
+// Exclusive lock, per file. It belongs to the open file (two opens of one path, even in one
+// process, are two holders) and ends when that file is closed or its process ends, so a crash
+// never leaves a stale lock.
+enum class FileLock { None, Shared, Exclusive };
+
 // An open file. Transfers are at byte offsets, one system call each (EINTR retried).
 class FileHandle {
  public:
@@ -38,6 +44,9 @@ class FileHandle {
   virtual int64_t size() = 0;
   // Puts the data written so far on the disk (fdatasync); 0 or errno.
   virtual int sync() = 0;
+  // Takes `kind` without waiting (None releases it); 0, EWOULDBLOCK when another holder has a
+  // lock that conflicts, or errno.
+  virtual int lock(FileLock kind) = 0;
 };
 
 class FileSystem {

@@ -16,12 +16,18 @@ void DataFile::clear() {
   m_storedRecordSize = 0;
   m_recordCount = 0;
   m_unit = 0;
+  m_readOnly = false;
 }
 
-bool DataFile::createFile(const std::string& path, int recordSize) {
+bool DataFile::createFile(const std::string& path, int recordSize, FileLock lock) {
   clear();
   if (recordSize < kMinRecordSize || recordSize > kMaxRecordSize) return false;
-  if (!m_file.create(path)) return false;
+  if (!(lock == FileLock::None ? m_file.create(path) : m_file.createNew(path))) return false;
+  if (lock != FileLock::None && !m_file.lock(lock)) {
+    m_file.close();  // keeps the lock's error as the last status
+    m_file.fileSystem().remove(path);
+    return false;
+  }
   m_unit = recordSize;
   m_scratch.assign(static_cast<size_t>(recordSize), 0);
   m_firstFree = -1;
@@ -36,10 +42,16 @@ bool DataFile::createFile(const std::string& path, int recordSize) {
   return true;
 }
 
-bool DataFile::openFile(const std::string& path, int recordSize) {
+bool DataFile::openFile(const std::string& path, int recordSize, bool readOnly, FileLock lock) {
   clear();
   if (recordSize < kMinRecordSize || recordSize > kMaxRecordSize) return false;
-  if (!m_file.open(path)) return false;
+  if (!m_file.open(path, readOnly)) return false;
+  // The header is read only once the lock is held, so it is the one the last writer left.
+  if (lock != FileLock::None && !m_file.lock(lock)) {
+    m_file.close();  // keeps the lock's error as the last status
+    return false;
+  }
+  m_readOnly = readOnly;
   m_unit = recordSize;
   m_scratch.assign(static_cast<size_t>(recordSize), 0);
   // A file shorter than its header reads as all zeros rather than leftovers.
@@ -67,12 +79,12 @@ bool DataFile::writeHeader() {
 
 bool DataFile::closeFile() {
   if (!m_file.isOpen()) return true;
-  const bool written = writeHeader();
+  const bool written = m_readOnly || writeHeader();
   m_file.close();
   return written;
 }
 
-bool DataFile::flush() { return m_file.isOpen() && writeHeader() && m_file.sync(); }
+bool DataFile::flush() { return m_file.isOpen() && (m_readOnly || (writeHeader() && m_file.sync())); }
 
 bool DataFile::readRecordAt(int32_t record, unsigned char* buffer) {
   if (record < 0 || !m_file.isOpen()) return false;

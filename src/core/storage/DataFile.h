@@ -40,19 +40,27 @@ class DataFile {
   DataFile& operator=(DataFile&&) = default;
 
   // Creates the file (truncating an existing one) with a fresh header: empty free chain, root 0.
-  // Fails when the file cannot be created or the size cannot hold the header.
-  bool createFile(const std::string& path, int recordSize);
+  // Fails when the file cannot be created or the size cannot hold the header. With a `lock`, the
+  // file must not exist yet (so nothing another holder of the lock wrote is emptied) and is
+  // locked before its header is written; lastStatus() is EWOULDBLOCK when the lock was refused.
+  bool createFile(const std::string& path, int recordSize, FileLock lock = FileLock::None);
   // Opens an existing file and reads its header. The stored record size is kept but not
-  // compared: the file is read and written in units of `recordSize`.
-  bool openFile(const std::string& path, int recordSize);
-  // Writes the header record and closes the file; false when the header could not be written
-  // (the file is closed all the same).
+  // compared: the file is read and written in units of `recordSize`. A `readOnly` file is opened
+  // for reading only and never written, not even its header at close. A `lock` is taken before
+  // the header is read; when it is refused the file is closed again with lastStatus()
+  // EWOULDBLOCK.
+  bool openFile(const std::string& path, int recordSize, bool readOnly = false,
+                FileLock lock = FileLock::None);
+  // Writes the header record (unless the file is read-only) and closes the file; false when the
+  // header could not be written (the file is closed all the same).
   bool closeFile();
   // Closes the file without writing its header (for a file about to be deleted).
   void abandonFile() { m_file.close(); }
-  // Writes the header record and puts everything written on the disk.
+  // Writes the header record and puts everything written on the disk (nothing for a read-only
+  // file).
   bool flush();
   bool isOpen() const { return m_file.isOpen(); }
+  bool isReadOnly() const { return m_readOnly; }
 
   // One record transfer at record number `record`; `buffer` holds recordSize() bytes. A failed
   // read leaves the buffer as it was; a negative record number fails.
@@ -98,6 +106,7 @@ class DataFile {
   uint16_t m_storedRecordSize = 0;
   int32_t m_recordCount = 0;
   int m_unit = 0;
+  bool m_readOnly = false;
   // Scratch record for the header, free-chain links and reads that must not touch the caller's
   // buffer on failure; sized to this file's records, so record sizes are not limited by it.
   std::vector<unsigned char> m_scratch;

@@ -20,9 +20,9 @@ bool ExtendedFile::create(const std::string& path) {
   return readChain();
 }
 
-bool ExtendedFile::open(const std::string& path) {
+bool ExtendedFile::open(const std::string& path, bool readOnly) {
   close();
-  if (!m_file.open(path)) return false;
+  if (!m_file.open(path, readOnly)) return false;
   const int64_t length = m_file.length();
   if (length < kBlockSize) {
     m_file.close();

@@ -37,7 +37,8 @@ class ExtendedFile {
   // Both read the header and the first free block's link; false when the file cannot be
   // created or opened, or is shorter than its header.
   bool create(const std::string& path);
-  bool open(const std::string& path);
+  // A `readOnly` file is opened for reading only; every write then fails.
+  bool open(const std::string& path, bool readOnly = false);
   void close();
   bool isOpen() const { return m_file.isOpen(); }
   // Puts everything written on the disk.

@@ -65,10 +65,10 @@ bool IndexFile::createIndexFile(const std::string& path, int keyLength) {
   return true;
 }
 
-bool IndexFile::openIndexFile(const std::string& path, int keyLength) {
+bool IndexFile::openIndexFile(const std::string& path, int keyLength, bool readOnly) {
   closeIndexFile();
   if (keyLength < 1 || keyLength > IndexPage::kMaxKeyLength) return false;
-  if (!m_data.openFile(path, pageRecordSize(keyLength))) return false;
+  if (!m_data.openFile(path, pageRecordSize(keyLength), readOnly)) return false;
   m_path = path;
   m_keyLength = keyLength;
   m_root = m_data.rootPage();

@@ -41,7 +41,8 @@ class IndexFile {
   IndexFile& operator=(const IndexFile&) = delete;
 
   bool createIndexFile(const std::string& path, int keyLength);
-  bool openIndexFile(const std::string& path, int keyLength);
+  // A `readOnly` index file is only read: nothing is written to it, not even at close.
+  bool openIndexFile(const std::string& path, int keyLength, bool readOnly = false);
   // Writes back and forgets this file's cached pages, stores the root in the header, closes.
   // False when a page or the header could not be written (the file is closed all the same).
   bool closeIndexFile();

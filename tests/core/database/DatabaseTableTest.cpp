@@ -336,15 +336,18 @@ TEST_F(DatabaseTableTest, AFailedOpenNamesItsReasonAndCanStayQuiet) {
 }
 
 TEST_F(DatabaseTableTest, TheTwentyFirstDatabaseIsRefusedAndClosingActivatesTheHighestSlot) {
-  for (int i = 1; i <= 20; ++i) ASSERT_NE(fx.open("Cards"), nullptr) << i;
+  // Twenty-one Databases (a Workspace has each Database open at most once).
+  const auto name = [](int i) { return "Db" + std::to_string(i); };
+  for (int i = 1; i <= 21; ++i) ASSERT_TRUE(fx.makeDesign(name(i), {makeField("Name", 'C', "Genera", 10)}));
+  for (int i = 1; i <= 20; ++i) ASSERT_NE(fx.open(name(i)), nullptr) << i;
   EXPECT_EQ(fx.ws.activeDatabase, 20);
-  EXPECT_EQ(fx.open("Cards"), nullptr);
+  EXPECT_EQ(fx.open(name(21)), nullptr);
   EXPECT_EQ(fx.prompter.messages, std::vector<std::string>{"Error: Unable to open this Database."});
   for (int s = 1; s <= 20; ++s)
     if (s != 2 && s != 5 && s != 7) closeDatabase(fx.ws, s);
   closeDatabase(fx.ws, 7);
   EXPECT_EQ(fx.ws.activeDatabase, 5);
-  ASSERT_NE(fx.open("Cards"), nullptr);
+  ASSERT_NE(fx.open(name(21)), nullptr);
   EXPECT_EQ(fx.ws.activeDatabase, 1);
 }
 
