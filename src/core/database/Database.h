@@ -64,6 +64,9 @@ struct Database {
   // An index could not be kept in step with the data file (a page or header write failed, or a
   // key could not be filed): the indexes must be rebuilt before they are trusted again.
   bool indexesNeedRebuild = false;
+  // This open made or found the marker that says the Database is open for writing; a clean
+  // close removes it.
+  bool markedOpen = false;
   int dateFormatFlag = 1;  // 1 month first (US), 0 day first (International)
 
   // Design (cleared together).
