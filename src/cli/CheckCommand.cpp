@@ -19,7 +19,7 @@ int runCheck(const Args& args) {
   std::vector<std::string> problems = missingFileProblems(*design);
   destroyDatabase(session.ws.slot(0));
 
-  if (const int code = session.open(path); code != kSuccess) return code;
+  if (const int code = session.open(path, OpenRepair::Never); code != kSuccess) return code;
   const DatabaseCheckReport result = checkDatabase(session.ws, session.db->databaseNumber);
   session.db = nullptr;  // the check closed it
   problems.insert(problems.end(), result.problems.begin(), result.problems.end());

@@ -124,8 +124,8 @@ Session::Session(const Args& args)
       prompter(args.has("yes"), args.has("raw")),
       ws(prompter) {}
 
-int Session::open(const DatabasePath& path) {
-  const Status status = openDatabase(ws, path.directory, path.name, dateStyle, OpenFailure::Quiet);
+int Session::open(const DatabasePath& path, OpenRepair repair) {
+  const Status status = openDatabase(ws, path.directory, path.name, dateStyle, OpenFailure::Quiet, repair);
   if (!status.ok())
     return report(kDamaged, path.shown + ": " + kUnableToOpenDatabase + " (" + status.reason() + ")");
   db = ws.database(ws.activeDatabase);

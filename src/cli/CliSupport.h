@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/database/Database.h"
+#include "core/database/DatabaseTable.h"
 #include "core/database/Workspace.h"
 #include "core/host/Prompter.h"
 
@@ -79,7 +80,7 @@ struct Session {
   Database* db = nullptr;
 
   // Opens the Database; on failure prints why and returns kDamaged.
-  int open(const DatabasePath& path);
+  int open(const DatabasePath& path, OpenRepair repair = OpenRepair::IfNeeded);
   // Reads only the design (no file is created or changed) into slot 0.
   int readDesignOnly(const DatabasePath& path, Database*& design);
   void close();

@@ -320,7 +320,7 @@ TEST_F(QbsutilTest, DamagedDatabasesExitTwoAndStayAsTheyWere) {
   std::ofstream(dir.path() / "cards.dsn", std::ios::binary) << design;
   std::ofstream(dir.path() / "cards.dta", std::ios::binary) << std::string("\xff\xff\xff", 3);
   before = snapshot();
-  r = run({"info", db()});
+  r = run({"check", db()});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("data file cards.dta"), std::string::npos) << r.err;
   EXPECT_EQ(snapshot(), before);

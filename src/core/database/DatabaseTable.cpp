@@ -118,6 +118,7 @@ Status openExtended(Database& db, CreatedFiles& created) {
 // What an open does about a Database left inconsistent.
 struct RepairStep {
   bool forced = false;  // repair whatever the files look like (qbsutil repair)
+  bool never = false;   // neither marker nor repair
   bool markerFound = false;
   bool markerWritten = false;
   bool ran = false;
@@ -128,6 +129,9 @@ struct RepairStep {
 // The Database is marked open for writing before anything is written. A marker left by a
 // writer that died, or files found inconsistent, start the repair before the files are used.
 Status repairBeforeUse(Database& db, RepairStep& step) {
+  if (step.never) return Status::success();
+  // The marker of the same files opened in this Workspace already is no sign of a crash.
+  if (!step.forced && openElsewhere(db)) return Status::success();
   step.markerFound = hasOpenMarker(db);
   if (!step.markerFound) {
     if (const int error = writeOpenMarker(db); error != 0)
@@ -164,7 +168,7 @@ Status openFiles(Database& db, CreatedFiles& created, RepairStep& repair) {
   for (auto step : {openDataFile, openIndexFiles, openExtended})
     if (Status status = step(db, created); !status.ok()) return status;
   if (Status status = rebuildAfterRepair(db, repair); !status.ok()) return status;
-  db.markedOpen = true;
+  db.markedOpen = !repair.never;
   setIndex(db, 1);
   db.topRecord = db.currentRecord = db.firstRecord;
   db.topKey = db.currentKey = db.firstKey;
@@ -250,8 +254,9 @@ Status openInSlot(Workspace& ws, const std::string& directory, const std::string
 }  // namespace
 
 Status openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle,
-                    OpenFailure onFailure) {
+                    OpenFailure onFailure, OpenRepair mode) {
   RepairStep repair;
+  repair.never = mode == OpenRepair::Never;
   Status status = openInSlot(ws, directory, name, dateStyle, onFailure, repair);
   if (status.ok() && repair.ran)
     ws.prompter().message(kRepairedMessage, kErrorCaption, PromptIcon::Information);

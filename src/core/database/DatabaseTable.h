@@ -34,8 +34,11 @@ enum class OpenFailure { Tell, Quiet };
 // removes the marker. A marker found at the open (its writer died) or files found inconsistent
 // (filesNeedRepair) are repaired before use, and kRepairedMessage is shown once through the
 // Prompter.
+// With OpenRepair::Never (a check that must see the files as they are) there is neither marker
+// nor repair, and inconsistent files fail the open as before.
+enum class OpenRepair { IfNeeded, Never };
 Status openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle,
-                    OpenFailure onFailure = OpenFailure::Tell);
+                    OpenFailure onFailure = OpenFailure::Tell, OpenRepair repair = OpenRepair::IfNeeded);
 // openDatabase, repairing whatever the files look like and checking every index against the
 // records; what was fixed goes to `report` (nothing is shown).
 Status openDatabaseRepairing(Workspace& ws, const std::string& directory, const std::string& name,

@@ -83,7 +83,8 @@ bool repairDataFile(Database& db, RepairReport& report, std::vector<NamedBlock>&
   File file(fileSystemOf(db));
   const std::string name = "data file " + asciiLower(db.name) + ".dta";
   if (!file.open(path)) {
-    report.failures.push_back(name + ": cannot be opened for repair");
+    report.failures.push_back(name + ": cannot be opened for repair (" + fileErrorText(file.lastStatus()) +
+                              ")");
     return false;
   }
   const int unit = db.recordSize;
@@ -171,7 +172,8 @@ bool repairLongTexts(Database& db, RepairReport& report, const std::vector<Named
   File file(fileSystemOf(db));
   const bool opened = path.empty() ? file.create(path = db.filePath(db.name, ".ext")) : file.open(path);
   if (!opened) {
-    report.failures.push_back(name + ": cannot be opened for repair");
+    report.failures.push_back(name + ": cannot be opened for repair (" + fileErrorText(file.lastStatus()) +
+                              ")");
     return false;
   }
   constexpr int kBlock = ExtendedFile::kBlockSize;
@@ -202,7 +204,9 @@ bool repairLongTexts(Database& db, RepairReport& report, const std::vector<Named
     else if (!file.readAt(static_cast<int64_t>(n.block) * kBlock, block.data(), kBlock) ||
              getU16LE(block.data() + ExtendedFile::kLengthMarkOffset) != ExtendedFile::kLengthMark)
       fault = "cannot be read";
-    const std::string where = "record " + std::to_string(n.record) + ", field " + db.field(n.field).name +
+    std::string field = db.field(n.field).name;
+    field.erase(field.find_last_not_of(' ') + 1);
+    const std::string where = "record " + std::to_string(n.record) + ", field " + field +
                               ": long-text block " + std::to_string(n.block) + " ";
     if (!fault.empty()) {
       if (!emptyLongText(db, data, n)) {
@@ -278,6 +282,15 @@ int writeOpenMarker(const Database& db) {
 }
 
 void removeOpenMarker(const Database& db) { fileSystemOf(db).remove(openMarkerPath(db)); }
+
+bool openElsewhere(const Database& db) {
+  const std::string marker = openMarkerPath(db);
+  for (int s = 1; s <= Workspace::kMaxOpen; ++s) {
+    const Database* other = db.workspace->database(s);
+    if (other && other != &db && other->markedOpen && openMarkerPath(*other) == marker) return true;
+  }
+  return false;
+}
 
 bool filesNeedRepair(const Database& db) {
   const std::string dataPath = existingPath(db, db.name, ".dta");

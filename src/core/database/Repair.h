@@ -29,6 +29,9 @@ bool hasOpenMarker(const Database& db);
 // Creates the marker and puts it on the disk; 0, or the error that stopped it.
 int writeOpenMarker(const Database& db);
 void removeOpenMarker(const Database& db);
+// Whether another Database of the same Workspace holds the same files open (its marker is not
+// a sign of a crash, and stays until the last of them closes).
+bool openElsewhere(const Database& db);
 
 // A quick look, from the design and the file headers alone, at whether the closed files of `db`
 // need a repair before they can be used: a data header whose counts the file cannot hold or a
