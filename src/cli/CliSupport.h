@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/database/Database.h"
+#include "core/database/DatabaseTable.h"
 #include "core/database/Workspace.h"
 #include "core/host/Prompter.h"
 

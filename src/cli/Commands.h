@@ -22,6 +22,7 @@ int runAdd(const Args& args);
 int runList(const Args& args);
 int runDelete(const Args& args);
 int runReindex(const Args& args);
+int runRepair(const Args& args);
 int runInfo(const Args& args);
 int runCheck(const Args& args);
 int runEval(const Args& args);

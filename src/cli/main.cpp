@@ -30,7 +30,8 @@ void printUsage(std::ostream& out) {
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
-      {"create", "create a new Database",
+      {"create",
+       "create a new Database",
        "Usage: qbsutil create DIR/NAME FIELD... [--index NAME=KEY[,KEY...]]...\n"
        "Creates a Database: writes its design and creates its data, index and long-text files.\n"
        "FIELD is NAME:TYPE[:FORMAT][:WIDTH]:\n"
@@ -46,8 +47,10 @@ const std::vector<Command>& commands() {
        "           --index Cards=Name --index Bycity=City,Amount/D\n"
        "--link SLAVE:SLAVEINDEX=MASTERFIELD links to the Database SLAVE of the same folder: records\n"
        "of SLAVE whose first key field of SLAVEINDEX (a name or number) equals MASTERFIELD.\n",
-       {{"index", true}, {"link", true}}, runCreate},
-      {"add", "add one record",
+       {{"index", true}, {"link", true}},
+       runCreate},
+      {"add",
+       "add one record",
        "Usage: qbsutil add [--international] DIR/NAME VALUE...\n"
        "Adds one record: one VALUE per field, in field order (\"\" for an empty value). Each value is\n"
        "checked and brought into stored form as a typed entry is; a refused value changes nothing.\n"
@@ -65,23 +68,45 @@ const std::vector<Command>& commands() {
        "Usage: qbsutil delete DIR/NAME RECORD...\n"
        "Deletes the records with these numbers, in the order given, keeping every index in step.\n"
        "A number that is not a record in use is refused and nothing is deleted.\n",
-       {}, runDelete},
-      {"reindex", "rebuild every index",
-       "Usage: qbsutil reindex DIR/NAME\nRebuilds every index file from the data file.\n", {}, runReindex},
-      {"info", "show the design and the record count",
+       {},
+       runDelete},
+      {"reindex",
+       "rebuild every index",
+       "Usage: qbsutil reindex DIR/NAME\nRebuilds every index file from the data file.\n",
+       {},
+       runReindex},
+      {"repair",
+       "repair a Database's files",
+       "Usage: qbsutil repair DIR/NAME\n"
+       "Brings the files back to a consistent state, as an open does by itself after a program\n"
+       "ended without closing the Database: the data file's header and free chain are rebuilt from\n"
+       "the record marks, the long-text free chain from the blocks the records name, and every\n"
+       "index that is damaged, cut short, missing or not in step with the records is rebuilt from\n"
+       "the data. No record is dropped: a record whose long text cannot be read, or shares its\n"
+       "block with another record, keeps its other fields and gets an empty long text.\n"
+       "Prints one line per thing fixed, or \"Nothing to fix.\"; the exit status is 2 when the\n"
+       "repair could not be completed.\n",
+       {},
+       runRepair},
+      {"info",
+       "show the design and the record count",
        "Usage: qbsutil info DIR/NAME\n"
        "Shows the fields (type, format, decimals, width), the indexes (key fields and orders), the\n"
        "links and the number of records.\n",
-       {}, runInfo},
-      {"check", "check the files of a Database",
+       {},
+       runInfo},
+      {"check",
+       "check the files of a Database",
        "Usage: qbsutil check DIR/NAME\n"
        "Checks the data file's header and free chain, and that every index file is sound and holds\n"
        "exactly one key per record in use, the key the record's values give, and no other key; that\n"
        "every long text a record names is a block of the long-text file of its own; and reports a\n"
        "data, index or long-text file that was missing (opening makes it anew, empty).\n"
        "Each fault is listed; the exit status is 2 when there is one.\n",
-       {}, runCheck},
-      {"eval", "evaluate a formula for a record",
+       {},
+       runCheck},
+      {"eval",
+       "evaluate a formula for a record",
        "Usage: qbsutil eval DIR/NAME FORMULA [--type C|N|D|T] [--format F] [--width W] [--record N]\n"
        "Checks FORMULA (typed form: @Function(...), {Field}, {Database~Field}) and prints its value\n"
        "for the record N (default: the first in index order) as a calculated item of that type,\n"
@@ -175,7 +200,8 @@ int main(int argc, char** argv) {
   const Command* command = nullptr;
   for (const Command& c : commands())
     if (arguments[0] == c.name) command = &c;
-  if (!command) return report(kRefused, "unknown command " + arguments[0] + " (qbsutil --help lists the commands)");
+  if (!command)
+    return report(kRefused, "unknown command " + arguments[0] + " (qbsutil --help lists the commands)");
   std::vector<OptionSpec> givenTexts = commonOptions();
   givenTexts.insert(givenTexts.end(), command->options.begin(), command->options.end());
   Args args;

@@ -221,6 +221,38 @@ TEST_F(QbsutilTest, DeleteReusesRecordNumbersAndKeepsIndexesSound) {
   EXPECT_EQ(run({"check", db()}).status, 0);
 }
 
+TEST_F(QbsutilTest, RepairRebuildsDamagedIndexesAndAStaleMarkerRepairsAtTheNextOpen) {
+  createCards();
+  for (const char* name : {"Smith", "Jones", "Brown"})
+    ASSERT_EQ(run({"add", db(), name, "X", "1", "n"}).status, 0);
+  EXPECT_FALSE(fs::exists(dir.path() / ".cards.open"));
+  Outcome r = run({"repair", db()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Nothing to fix.\n");
+
+  // A cut-short index and a damaged page (which once blocked even reindex): repair rebuilds both.
+  fs::resize_file(dir.path() / "cards.ndx", 700);
+  std::string bycity = fileText(dir.path() / "bycity.ndx");
+  const size_t page = static_cast<unsigned char>(bycity[12]) | static_cast<unsigned char>(bycity[13]) << 8;
+  bycity.replace(page, 40, std::string(40, '\xff'));
+  std::ofstream(dir.path() / "bycity.ndx", std::ios::binary) << bycity;
+  r = run({"repair", db()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("index Cards: was damaged"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("index Bycity: was damaged"), std::string::npos) << r.out;
+  r = run({"check", db()});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("index Bycity: 3 keys"), std::string::npos) << r.out;
+
+  // A writer that died leaves its marker: the next writing command repairs and says so once.
+  std::ofstream(dir.path() / ".cards.open") << "";
+  r = run({"add", db(), "Green", "Y", "2", ""});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "qbsutil: This Database was not closed properly and has been repaired.\n");
+  EXPECT_FALSE(fs::exists(dir.path() / ".cards.open"));
+  EXPECT_EQ(run({"check", db()}).status, 0);
+}
+
 TEST_F(QbsutilTest, CheckFindsIndexesOutOfStepAndReindexRepairsThem) {
   createCards();
   run({"add", db(), "Smith", "X", "     1.00", ""});
@@ -319,7 +351,7 @@ TEST_F(QbsutilTest, DamagedDatabasesExitTwoAndStayAsTheyWere) {
   std::ofstream(dir.path() / "cards.dsn", std::ios::binary) << design;
   std::ofstream(dir.path() / "cards.dta", std::ios::binary) << std::string("\xff\xff\xff", 3);
   before = snapshot();
-  r = run({"info", db()});
+  r = run({"check", db()});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("data file cards.dta"), std::string::npos) << r.err;
   EXPECT_EQ(snapshot(), before);
@@ -329,7 +361,7 @@ TEST_F(QbsutilTest, DamagedDatabasesExitTwoAndStayAsTheyWere) {
 }
 
 TEST_F(QbsutilTest, EveryCommandHasHelp) {
-  for (const char* c : {"create", "add", "list", "delete", "reindex", "info", "check"}) {
+  for (const char* c : {"create", "add", "list", "delete", "reindex", "repair", "info", "check"}) {
     const Outcome r = run({c, "--help"});
     EXPECT_EQ(r.status, 0) << c;
     EXPECT_EQ(r.out.rfind(std::string("Usage: qbsutil ") + c, 0), 0u) << c;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/database/Repair.h"
 #include "core/database/Workspace.h"
 #include "core/platform/FileNames.h"
 
@@ -107,7 +108,12 @@ bool clearDatabase(Database& db) {
 
 bool destroyDatabase(std::unique_ptr<Database>& db) {
   if (!db) return true;
+  // The marker goes only when everything reached the disk and no index is left to rebuild;
+  // otherwise the next open repairs.
+  const std::string marker = db->markedOpen && !openElsewhere(*db) ? openMarkerPath(*db) : std::string();
+  const bool clean = !db->indexesNeedRebuild;
   const bool written = clearDatabase(*db);
+  if (!marker.empty() && written && clean) db->workspace->fileSystem().remove(marker);
   db.reset();
   return written;
 }

@@ -81,6 +81,9 @@ struct Database {
   std::vector<ConditionLink> conditionLinks;
   std::array<int32_t, kMarkers> markers{};
   int32_t foundRecord = 0;
+  // This open made or found the marker that says the Database is open for writing; a clean
+  // close removes it.
+  bool markedOpen = false;
   int dateFormatFlag = 1;  // 1 month first (US), 0 day first (International)
   SummaryRecord summary;   // the figures of the last summary calculation (selection/Summary.h)
 

@@ -7,6 +7,7 @@
 #include "core/database/DesignFile.h"
 #include "core/database/IndexKey.h"
 #include "core/database/LongText.h"
+#include "core/database/Repair.h"
 #include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
 #include "core/platform/File.h"
@@ -139,7 +140,57 @@ Status openExtended(Database& db, CreatedFiles& created) {
   return Status::failure("extended file " + db.name + ".ext: cannot be opened, created or read");
 }
 
-Status openFiles(Database& db, CreatedFiles& created) {
+// What an open does about a Database left inconsistent.
+struct RepairStep {
+  bool forced = false;  // repair whatever the files look like (qbsutil repair)
+  bool never = false;   // neither marker nor repair
+  bool markerFound = false;
+  bool markerWritten = false;
+  bool ran = false;
+  std::vector<int> rebuild;
+  RepairReport report;
+};
+
+// The Database is marked open for writing before anything is written. A marker left by a
+// writer that died, or files found inconsistent, start the repair before the files are used.
+Status repairBeforeUse(Database& db, RepairStep& step) {
+  if (step.never) return Status::success();
+  // Nothing is judged or repaired while another program may be writing: the data file's lock is
+  // held through the repair. It is let go just before the data file is opened for use, which
+  // takes it again; a writer that slips in between finds the marker and repairs in its turn.
+  std::unique_ptr<FileHandle> guard;
+  if (const std::string path = db.filePath(db.name, ".dta"); exists(db, db.name, ".dta")) {
+    int error = 0;
+    guard = db.workspace->fileSystem().open(path, OpenMode::Read, error);
+    if (guard && guard->lock(FileLock::Exclusive) == EWOULDBLOCK)
+      return Status::failure(kInUseByAnotherProgram);
+  }
+  // The marker of the same files opened in this Workspace already is no sign of a crash.
+  if (!step.forced && openElsewhere(db)) return Status::success();
+  step.markerFound = hasOpenMarker(db);
+  if (!step.markerFound) {
+    if (const int error = writeOpenMarker(db); error != 0)
+      return Status::failure("marker file " + fileName(openMarkerPath(db)) + ": cannot be created (" +
+                             fileErrorText(error) + ")");
+    step.markerWritten = true;
+  }
+  if (!step.forced && !step.markerFound && !filesNeedRepair(db)) return Status::success();
+  step.ran = true;
+  step.report = repairClosedFiles(db, step.markerFound || !step.forced, step.rebuild);
+  if (!step.report.ok()) return Status::failure("repair: " + step.report.failures.front());
+  return Status::success();
+}
+
+// Once the files are open: the indexes the repair removed are filled from the data.
+Status rebuildAfterRepair(Database& db, RepairStep& step) {
+  if (!step.ran) return Status::success();
+  if (step.forced) findStaleIndexes(db, step.rebuild, step.report);
+  rebuildIndexes(db, step.rebuild, step.report);
+  if (!step.report.ok()) return Status::failure("repair: " + step.report.failures.front());
+  return Status::success();
+}
+
+Status openFiles(Database& db, CreatedFiles& created, RepairStep& repair) {
   if (!readDesign(db)) {
     const bool missing = !exists(db, db.name, ".dsn");
     return Status::failure("design file " + db.name +
@@ -148,8 +199,16 @@ Status openFiles(Database& db, CreatedFiles& created) {
   db.recordSize = 4;
   for (const FieldDef& field : db.fields) db.recordSize += field.width;
   buildDisplayTables(db);
-  for (auto step : {openDataFile, openIndexFiles, openExtended})
+  if (Status status = repairBeforeUse(db, repair); !status.ok()) return status;
+  for (auto step : {openDataFile, openIndexFiles, openExtended}) {
     if (Status status = step(db, created); !status.ok()) return status;
+    // A reader holds the data file's lock now, so a marker left there is a writer that died: the
+    // files may disagree, and a reader changes nothing, so it does not read on.
+    if (step == openDataFile && readOnly(db) && hasOpenMarker(db))
+      return Status::failure("not closed properly; opening it for writing (qbsutil repair) repairs it");
+  }
+  if (Status status = rebuildAfterRepair(db, repair); !status.ok()) return status;
+  db.markedOpen = !repair.never;
   setIndex(db, 1);
   db.topRecord = db.currentRecord = db.firstRecord;
   db.topKey = db.currentKey = db.firstKey;
@@ -242,8 +301,10 @@ bool isOpenInWorkspace(Workspace& ws, const std::string& directory, const std::s
 
 }  // namespace
 
-Status openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle,
-                    OpenFailure onFailure, Access access) {
+namespace {
+
+Status openInSlot(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle,
+                  OpenFailure onFailure, Access access, RepairStep& repair) {
   Status status = Status::failure("20 Databases are open already");
   int slot = 0;
   for (int s = 1; s <= Workspace::kMaxOpen && slot == 0; ++s)
@@ -255,17 +316,41 @@ Status openDatabase(Workspace& ws, const std::string& directory, const std::stri
   if (slot != 0) {
     ws.slot(slot) = constructDatabase(ws, directory, name, slot, dateStyle);
     ws.slot(slot)->access = access;
+    repair.never = repair.never || access == Access::Read;
     CreatedFiles created;
-    status = openFiles(*ws.slot(slot), created);
+    status = openFiles(*ws.slot(slot), created, repair);
     if (status.ok()) {
       ws.activeDatabase = slot;
       return status;
     }
+    // A marker this open made goes again; one found stays, so the repair is tried next time.
+    if (repair.markerWritten) removeOpenMarker(*ws.slot(slot));
     destroyDatabase(ws.slot(slot));
     created.removeAll(ws.fileSystem());
   }
   if (onFailure == OpenFailure::Tell)
     ws.prompter().message(kUnableToOpenDatabase, kErrorCaption, PromptIcon::Information);
+  return status;
+}
+
+}  // namespace
+
+Status openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle,
+                    OpenFailure onFailure, Access access) {
+  RepairStep repair;
+  Status status = openInSlot(ws, directory, name, dateStyle, onFailure, access, repair);
+  if (status.ok() && repair.ran)
+    ws.prompter().message(kRepairedMessage, kErrorCaption, PromptIcon::Information);
+  return status;
+}
+
+Status openDatabaseRepairing(Workspace& ws, const std::string& directory, const std::string& name,
+                             int dateStyle, RepairReport& report) {
+  RepairStep repair;
+  repair.forced = true;
+  Status status = openInSlot(ws, directory, name, dateStyle, OpenFailure::Quiet, Access::Write, repair);
+  report = repair.report;
+  if (repair.markerFound) report.fixes.insert(report.fixes.begin(), "the Database was not closed properly");
   return status;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/database/Database.h"
+#include "core/database/Repair.h"
 #include "core/host/Status.h"
 
 namespace qb {
@@ -42,8 +43,19 @@ enum class OpenFailure { Tell, Quiet };
 // stays empty, "Unable to open this Database." is shown unless `onFailure` is Quiet, and the
 // result names what failed (for example "index file bycity.ndx: damaged header or made for
 // another key length").
+//
+// While it is open the Database is marked open for writing (openMarkerPath); a clean close
+// removes the marker. A marker found at the open (its writer died) or files found inconsistent
+// (filesNeedRepair) are repaired before use, and kRepairedMessage is shown once through the
+// Prompter.
+// An open for reading (Access::Read) makes neither marker nor repair: inconsistent files fail it,
+// and so does a marker a writer that died left behind.
 Status openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle,
                     OpenFailure onFailure = OpenFailure::Tell, Access access = Access::Write);
+// openDatabase for writing, repairing whatever the files look like and checking every index
+// against the records; what was fixed goes to `report` (nothing is shown).
+Status openDatabaseRepairing(Workspace& ws, const std::string& directory, const std::string& name,
+                             int dateStyle, RepairReport& report);
 // Closes the Database in `slot` (headers and index pages written) and empties the slot; the
 // highest occupied slot, or 0, becomes the active one. False when something could not be
 // written back (the slot is emptied all the same).

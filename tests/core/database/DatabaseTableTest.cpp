@@ -264,18 +264,21 @@ TEST_F(DatabaseTableTest, AFilterNarrowsTheOrderAndOneNoRecordPassesIsSwitchedOf
   EXPECT_EQ(DatabaseFixture::order(*db), (std::vector<int32_t>{1, 2, 3, 4, 5}));
 }
 
-TEST_F(DatabaseTableTest, MissingIndexFilesAreRecreatedEmpty) {
+TEST_F(DatabaseTableTest, AMissingIndexFileIsRebuiltFromTheDataAndTheRepairIsTold) {
   Database* db = fx.open("Cards");
   ASSERT_NE(db, nullptr);
   fx.add(*db, {"A", "B"});
+  EXPECT_TRUE(fs::exists(fx.dir.path() / ".cards.open"));
   closeDatabase(fx.ws, 1);
+  EXPECT_FALSE(fs::exists(fx.dir.path() / ".cards.open"));
   fs::remove(fx.dir.path() / "bycity.ndx");
   db = fx.open("Cards");
   ASSERT_NE(db, nullptr);
   EXPECT_EQ(db->firstRecord, 1);
   setIndex(*db, 2);
-  EXPECT_EQ(db->firstRecord, 0);
+  EXPECT_EQ(db->firstRecord, 1);
   EXPECT_TRUE(fs::exists(fx.dir.path() / "bycity.ndx"));
+  EXPECT_EQ(fx.prompter.messages, std::vector<std::string>{std::string("Error: ") + kRepairedMessage});
 }
 
 TEST_F(DatabaseTableTest, FailedOpensLeaveNoTrace) {
@@ -293,7 +296,11 @@ TEST_F(DatabaseTableTest, FailedOpensLeaveNoTrace) {
   wrong[0] = wrong[1] = wrong[2] = wrong[3] = 0xFF;
   writeAllBytes(fx.dir.path() / "bycity.ndx", wrong);
   const auto files = before();
-  EXPECT_EQ(fx.open("Cards"), nullptr);
+  // Without repair (as a check opens), damaged files fail the open and stay as they were.
+  auto openCards = [&] {
+    return openDatabase(fx.ws, fx.folder(), "Cards", 1, OpenFailure::Tell, Access::Read).ok();
+  };
+  EXPECT_FALSE(openCards());
   EXPECT_EQ(before(), files);
   EXPECT_EQ(readAllBytes(fx.dir.path() / "bycity.ndx"), wrong);
   EXPECT_EQ(fx.ws.activeDatabase, 0);
@@ -304,14 +311,14 @@ TEST_F(DatabaseTableTest, FailedOpensLeaveNoTrace) {
 
   // A data file shorter than its header.
   writeAllBytes(fx.dir.path() / "cards.dta", {1, 2, 3});
-  EXPECT_EQ(fx.open("Cards"), nullptr);
+  EXPECT_FALSE(openCards());
   EXPECT_EQ(readAllBytes(fx.dir.path() / "cards.dta"), (std::vector<unsigned char>{1, 2, 3}));
   EXPECT_FALSE(fs::exists(fx.dir.path() / "byname.ndx"));
   fs::remove(fx.dir.path() / "cards.dta");
 
   // An extended file shorter than its header block.
   writeAllBytes(fx.dir.path() / "Cards.EXT", std::vector<unsigned char>(100, 7));
-  EXPECT_EQ(fx.open("Cards"), nullptr);
+  EXPECT_FALSE(openCards());
   EXPECT_EQ(readAllBytes(fx.dir.path() / "Cards.EXT"), std::vector<unsigned char>(100, 7));
   EXPECT_FALSE(fs::exists(fx.dir.path() / "cards.dta"));
   fs::remove(fx.dir.path() / "Cards.EXT");
@@ -323,7 +330,7 @@ TEST_F(DatabaseTableTest, FailedOpensLeaveNoTrace) {
 
 TEST_F(DatabaseTableTest, AFailedOpenNamesItsReasonAndCanStayQuiet) {
   writeAllBytes(fx.dir.path() / "cards.dta", {1, 2, 3});
-  const Status status = openDatabase(fx.ws, fx.folder(), "Cards", 1, OpenFailure::Quiet);
+  const Status status = openDatabase(fx.ws, fx.folder(), "Cards", 1, OpenFailure::Quiet, Access::Read);
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(status.reason(), "data file cards.dta: damaged header or shorter than its header");
   EXPECT_TRUE(fx.prompter.messages.empty());
