@@ -191,13 +191,14 @@ TEST_F(DamagedFilesTest, CheckNamesEachFaultAndNoCommandHangsOnIt) {
       EXPECT_NE(again.outcome.out.find("index Cards: 39 keys"), std::string::npos) << again.outcome.out;
     }
   }
-  // The sparse data file: reindex refuses, naming the file, and leaves the index as it was.
+  // The sparse data file: the open for reindexing will not repair it, naming the file, and
+  // leaves the index as it was.
   for (const auto& [file, content] : pristine) write(file, content);
   if (!grow("cards.dta")) GTEST_SKIP() << "the temporary folder holds no sparse files";
   const Timed t = run({"reindex", db()});
   EXPECT_EQ(t.outcome.status, 2);
-  EXPECT_NE(t.outcome.err.find("reindex: " + db() + ": data file cards.dta: "), std::string::npos)
-      << t.outcome.err;
+  EXPECT_LT(t.seconds, 10.0);
+  EXPECT_NE(t.outcome.err.find("data file cards.dta: "), std::string::npos) << t.outcome.err;
   EXPECT_EQ(bytes("cards.ndx"), pristine["cards.ndx"]);
 }
 

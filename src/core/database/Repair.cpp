@@ -15,6 +15,7 @@
 #include "core/platform/FileNames.h"
 #include "core/storage/DataFile.h"
 #include "core/storage/ExtendedFile.h"
+#include "core/storage/FileLayoutCheck.h"
 #include "core/storage/IndexCheck.h"
 #include "core/storage/IndexPage.h"
 
@@ -319,6 +320,23 @@ bool filesNeedRepair(const Database& db) {
 
 RepairReport repairClosedFiles(Database& db, bool allIndexes, std::vector<int>& rebuild) {
   RepairReport report;
+  // A file far longer than what was ever written into it (a sparse file grown by damage) would
+  // take hours to walk and would turn its unwritten stretch into records or blocks: it is left
+  // for the person to look at.
+  const struct {
+    std::string extension;
+    int unit;
+    const char* unitName;
+    const char* what;
+  } walked[] = {{".dta", db.recordSize, "record", "data file "},
+                {".ext", ExtendedFile::kBlockSize, "block", "long-text file "}};
+  for (const auto& file : walked) {
+    const std::string path = existingPath(db, db.name, file.extension);
+    if (path.empty() || checkFileSize(path, file.unit, file.unitName, false).walkable) continue;
+    report.failures.push_back(file.what + asciiLower(db.name + file.extension) +
+                              ": far longer than what was ever written into it; not repaired");
+    return report;
+  }
   std::vector<NamedBlock> named;
   if (!repairDataFile(db, report, named) || !repairLongTexts(db, report, named)) return report;
   // Record numbers the indexes hold may now name freed records: every index is rebuilt then.
