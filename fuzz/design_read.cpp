@@ -27,7 +27,9 @@ struct State {
     char pattern[] = "/tmp/qb-fuzz-design-XXXXXX";
     folder = std::string(mkdtemp(pattern)) + "/";
     auto db = qb::constructDatabase(ws, folder, "Seed", 0, 1);
-    db->fields = {{"Name", qb::FieldType::Character, "Genera", 20}, {"Born", qb::FieldType::Date, "A - Mo", 10}, {"Notes", qb::FieldType::Extended, "Extend", 4},
+    db->fields = {{"Name", qb::FieldType::Character, "Genera", 20},
+                  {"Born", qb::FieldType::Date, "A - Mo", 10},
+                  {"Notes", qb::FieldType::Extended, "Extend", 4},
                   {"Paid", qb::FieldType::Numeric, "$Mo. 2", 10}};
     db->indexes.push_back({"Names", 2, {1, 2}, {'A', 'D'}});
     db->formulas.push_back({qb::FieldType::Numeric, "F    2", 10, 3, 9, "{Paid}*2"});

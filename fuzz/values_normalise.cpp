@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // Mostly the widths a design allows for the type, sometimes any width at all.
   const int typicalWidth = type == FieldType::Time      ? 4 + data[2] % 11
                            : type == FieldType::Numeric ? 1 + data[2] % 26
-                                                         : 10;
+                                                        : 10;
   const int width = data[2] & 0x80 ? 1 + data[2] % 76 : typicalWidth;
   const bool usDates = data[0] & 0x20;
   const std::string formatCode = formatText(type, format, decimals);

@@ -185,10 +185,10 @@ std::string formatName(const FieldDef& field) {
 
 std::string formatTextOfCode(FieldType type, const std::string& format, std::string& error) {
   const std::string f = asciiUpper(format);
-  const std::string letters = type == FieldType::Character                  ? "GC"
-                              : type == FieldType::Numeric                ? "GFC$P"
+  const std::string letters = type == FieldType::Character                         ? "GC"
+                              : type == FieldType::Numeric                         ? "GFC$P"
                               : type == FieldType::Date || type == FieldType::Time ? "ABCDEF"
-                                                           : "E";
+                                                                                   : "E";
   const size_t index = f.empty() ? 0 : letters.find(f[0]);
   const std::string digits = f.empty() ? std::string() : f.substr(1);
   if (index != std::string::npos && type == FieldType::Numeric && index > 0 &&

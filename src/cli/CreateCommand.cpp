@@ -156,8 +156,8 @@ std::string existingFileInTheWay(const DatabasePath& path, const std::vector<Fie
     return found.empty() ? found : std::filesystem::path(found).filename().string() + " exists already";
   };
   if (std::string clash = existing(path.name, ".dta"); !clash.empty()) return clash;
-  const bool extended =
-      std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == FieldType::Extended; });
+  const bool extended = std::any_of(fields.begin(), fields.end(),
+                                    [](const FieldDef& f) { return f.type == FieldType::Extended; });
   if (std::string clash = extended ? existing(path.name, ".ext") : std::string(); !clash.empty())
     return clash;
   std::vector<std::string> stems;

@@ -40,7 +40,8 @@ Database::Database(Workspace& ws, std::string dir, std::string nm, int number, i
 Database::~Database() { clearDatabase(*this); }
 
 bool Database::hasExtendedField() const {
-  return std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == FieldType::Extended; });
+  return std::any_of(fields.begin(), fields.end(),
+                     [](const FieldDef& f) { return f.type == FieldType::Extended; });
 }
 
 int Database::fieldOffset(int n) const {

@@ -169,7 +169,8 @@ std::string valueFor(Database& from, Database& to, int f, int o, const FieldValu
   }
   if (targetLong || sourceLong) return emptyValue(target);
   std::string value;
-  if ((target.type == FieldType::Numeric || target.type == FieldType::Time) && !valuetext::trimmed(old).empty()) {
+  if ((target.type == FieldType::Numeric || target.type == FieldType::Time) &&
+      !valuetext::trimmed(old).empty()) {
     const long double number = parseValue(old, source.type, from.pictures[static_cast<size_t>(o - 1)]);
     value = formatValue(number, target.type, to.pictures[static_cast<size_t>(f - 1)], target.width);
   } else {

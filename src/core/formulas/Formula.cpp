@@ -103,7 +103,8 @@ std::string formulaErrorMessage(int code, FieldType type) {
     case kWrongParameterCount: return "Formula Error: Wrong Number of Parameters";
     case kUnbalancedBraces: return "Formula Error: Unbalanced Braces";
     case kInvalidFieldName: return "Formula Error: Invalid Field Name";
-    case kInvalidConstant: return type == FieldType::Date ? "Invalid Date Entry" : "Invalid Time Entry";
+    case kInvalidConstant:
+      return type == FieldType::Date ? "Invalid Date Entry" : "Invalid Time Entry";
     default: return {};
   }
 }
@@ -141,19 +142,21 @@ int checkFormula(std::string& formula, FieldType type, std::string_view format, 
   std::string w = formula;
   if (const int code = checkBraces(w, db)) return code;
   if (const int code = checkParentheses(w)) return code;
-  if ((type == FieldType::Date || type == FieldType::Time) && formula.find_first_of("@{(") == std::string::npos) {
+  if ((type == FieldType::Date || type == FieldType::Time) &&
+      formula.find_first_of("@{(") == std::string::npos) {
     if (!normaliseEntry(formula, type, format, picture, width, db.dateFormatFlag != 0)) return kInvalidConstant;
   }
   return kFormulaOk;
 }
 
-bool checkFormulaWithReentry(Prompter& prompter, std::string& formula, FieldType type, std::string_view format,
-                             std::string_view picture, int width, Database& db, bool settingsUsDates) {
+bool checkFormulaWithReentry(Prompter& prompter, std::string& formula, FieldType type,
+                             std::string_view format, std::string_view picture, int width, Database& db,
+                             bool settingsUsDates) {
   while (const int code = checkFormula(formula, type, format, picture, width, db)) {
     std::string prompt(kNewFormulaPrompt);
     if (code == kInvalidConstant)
       prompt = type == FieldType::Date ? dateReentryPrompt(settingsUsDates)
-                           : timeReentryPrompt(format.empty() ? 'A' : format.front(), width);
+                                       : timeReentryPrompt(format.empty() ? 'A' : format.front(), width);
     auto answer = prompter.input(formulaErrorMessage(code, type), prompt, formula, kMaxFormulaLength, false);
     if (!answer) {
       formula.clear();

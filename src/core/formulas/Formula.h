@@ -65,8 +65,9 @@ inline constexpr std::string_view kNewFormulaPrompt = "New Formula:";
 // Date or Time constant the date or time re-entry prompt, whose date form follows
 // `settingsUsDates`), the formula as text, at most 255 characters. Cancel empties the formula,
 // which then counts as accepted; the result is false then, true when a formula was accepted.
-bool checkFormulaWithReentry(Prompter& prompter, std::string& formula, FieldType type, std::string_view format,
-                             std::string_view picture, int width, Database& db, bool settingsUsDates);
+bool checkFormulaWithReentry(Prompter& prompter, std::string& formula, FieldType type,
+                             std::string_view format, std::string_view picture, int width, Database& db,
+                             bool settingsUsDates);
 
 // The stored form of a typed formula of `db`, or the empty text when a function, Database or
 // field name cannot be resolved (a Database must be open and reachable from `db` by links).

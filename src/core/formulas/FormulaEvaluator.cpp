@@ -188,8 +188,8 @@ struct Depth {
   Evaluation& e;
 };
 
-std::string evaluate(Evaluation& e, std::string_view formula, FieldType t, std::string_view picture, int width,
-                     long double& value);
+std::string evaluate(Evaluation& e, std::string_view formula, FieldType t, std::string_view picture,
+                     int width, long double& value);
 
 std::string evaluateDefault(Evaluation& e, std::string_view formula, FieldType t, long double& value) {
   return evaluate(e, formula, t, defaultPicture(t), defaultWidth(t), value);
@@ -373,8 +373,8 @@ bool replaceReferences(Evaluation& e, std::string& f, FieldType t, std::string_v
   }
 }
 
-std::string evaluate(Evaluation& e, std::string_view formula, FieldType t, std::string_view picture, int width,
-                     long double& value) {
+std::string evaluate(Evaluation& e, std::string_view formula, FieldType t, std::string_view picture,
+                     int width, long double& value) {
   const Depth depth(e);
   const auto failure = [&] {
     value = 0;

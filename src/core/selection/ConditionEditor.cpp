@@ -34,7 +34,9 @@ constexpr std::string_view kNumericFunctions[] = {
 constexpr std::string_view kTimeFunctions[] = {"Hours", "Minutes", "Now", "Seconds"};
 
 // Whether function n's first argument is a date (Adddays ... Year).
-bool takesDateFirst(int n) { return n >= 1 && n <= kFunctionCount && fieldTypeOf(functionDef(n).parameters[0]) == FieldType::Date; }
+bool takesDateFirst(int n) {
+  return n >= 1 && n <= kFunctionCount && fieldTypeOf(functionDef(n).parameters[0]) == FieldType::Date;
+}
 
 void clearFunction(ConditionRow& row) {
   row.functionNumber = 0;
@@ -218,12 +220,14 @@ bool prepareConditionValue(Database& active, ConditionRow& row,
         row.argumentFields[0] = static_cast<uint8_t>(entries[static_cast<size_t>(entry)].field);
         row.argumentTexts[0] = cut(value, ConditionRow::kArgumentCapacity);
       }
-    } else if (row.operatorNumber >= 1 && row.operatorNumber < ConditionRow::kContains && field.type != FieldType::Extended) {
+    } else if (row.operatorNumber >= 1 && row.operatorNumber < ConditionRow::kContains &&
+               field.type != FieldType::Extended) {
       const std::string& picture = owner->pictures[static_cast<size_t>(row.fieldNumber - 1)];
       if (!normaliseEntry(value, field.type, field.format, picture, field.width, usDates)) {
-        error = field.type == FieldType::Date ? PrepareError{std::string(kInvalidDateCaption), dateReentryPrompt(usDates)}
-                                  : PrepareError{std::string(kInvalidTimeCaption),
-                                                 timeReentryPrompt(field.formatLetter(), field.width)};
+        error = field.type == FieldType::Date
+                    ? PrepareError{std::string(kInvalidDateCaption), dateReentryPrompt(usDates)}
+                    : PrepareError{std::string(kInvalidTimeCaption),
+                                   timeReentryPrompt(field.formatLetter(), field.width)};
       }
     }
     if (!error) {

@@ -126,8 +126,8 @@ ConditionValue conditionFunctionValue(Database& active, const ConditionRow& row)
     if (text.size() > kTextLimit) text.resize(kTextLimit);
     const std::optional<FieldType> argumentType =
         isField ? std::optional<FieldType>(argumentDb->field(row.argumentFields[i]).type) : std::nullopt;
-    if (argumentType &&
-        (argumentType == FieldType::Date || argumentType == FieldType::Numeric || argumentType == FieldType::Time))
+    if (argumentType && (argumentType == FieldType::Date || argumentType == FieldType::Numeric ||
+                         argumentType == FieldType::Time))
       values[i] = parseValue(text, *argumentType,
                              argumentDb->pictures[static_cast<size_t>(row.argumentFields[i] - 1)]);
     else if (i == 0 && fieldTypeOf(function.parameters[0]) == FieldType::Date)
@@ -161,8 +161,8 @@ bool testRow(Database& active, const ConditionRow& row, const ChosenRecords& cho
 
   Database* reference =
       isFieldReference(row) ? fieldOwner(ws, row.argumentDatabases[0], row.argumentFields[0]) : nullptr;
-  if (op >= ConditionRow::kEqual && op <= ConditionRow::kGreaterOrEqual && field.type != FieldType::Character &&
-      field.type != FieldType::Extended) {
+  if (op >= ConditionRow::kEqual && op <= ConditionRow::kGreaterOrEqual &&
+      field.type != FieldType::Character && field.type != FieldType::Extended) {
     long double g = 0;
     if (row.functionNumber != 0) {
       g = conditionFunctionValue(active, row).value;
@@ -187,8 +187,10 @@ bool testRow(Database& active, const ConditionRow& row, const ChosenRecords& cho
     v = row.valueText;
   v = comparableText(std::move(v));
   const bool contains = op == ConditionRow::kContains || op == ConditionRow::kNotContains;
-  std::string s = comparableText(fieldText(*owner, row.fieldNumber, field.type == FieldType::Extended && contains));
-  if (owner->dateFormatFlag == 0 && contains && field.type == FieldType::Date && !isBlank(s) && s.size() >= 10)
+  std::string s =
+      comparableText(fieldText(*owner, row.fieldNumber, field.type == FieldType::Extended && contains));
+  if (owner->dateFormatFlag == 0 && contains && field.type == FieldType::Date && !isBlank(s) &&
+      s.size() >= 10)
     s = s.substr(3, 2) + "." + s.substr(0, 2) + "." + s.substr(6, 4);  // what the person sees
   return compare(op, s, v);
 }

@@ -57,7 +57,8 @@ std::vector<int> UpdateTable::fieldChoices() const {
 }
 
 bool UpdateTable::setField(int n, int field) {
-  if (n < 1 || n > kUpdateRows || field < 1 || field > m_db->fieldCount() || m_db->field(field).type == FieldType::Extended)
+  if (n < 1 || n > kUpdateRows || field < 1 || field > m_db->fieldCount() ||
+      m_db->field(field).type == FieldType::Extended)
     return false;
   UpdateRow& row = m_rows[static_cast<size_t>(n - 1)];
   if (row.targetField != field) {
@@ -152,7 +153,8 @@ JobResult updateRecords(Database& db, const UpdateRows& rows, JobHost& host, lon
       std::string text =
           evaluateFormula(row.formulaText, field.type, db.pictures[static_cast<size_t>(row.targetField - 1)],
                           field.width, value, true, db);
-      if (field.type == FieldType::Character && field.formatLetter() == 'C') text = asciiUpper(std::move(text));
+      if (field.type == FieldType::Character && field.formatLetter() == 'C')
+        text = asciiUpper(std::move(text));
       db.editValues[static_cast<size_t>(row.targetField - 1)] = text;
     }
     int32_t record = r;

@@ -24,7 +24,9 @@ std::string withoutBlanks(std::string text) {
   return text;
 }
 
-bool isFigureType(FieldType type) { return type == FieldType::Date || type == FieldType::Numeric || type == FieldType::Time; }
+bool isFigureType(FieldType type) {
+  return type == FieldType::Date || type == FieldType::Numeric || type == FieldType::Time;
+}
 
 // The decimals of a General Numeric value: the characters after its ".", none without one.
 int storedDecimals(const FieldValue& value) {
@@ -103,7 +105,9 @@ ColumnEnds columnEnds(const SummaryRecord& s) {
 
 }  // namespace
 
-std::string summaryCount(int32_t count) { return withoutBlanks(formatValue(count, FieldType::Numeric, kCountPicture, 13)); }
+std::string summaryCount(int32_t count) {
+  return withoutBlanks(formatValue(count, FieldType::Numeric, kCountPicture, 13));
+}
 
 std::string summaryFigure(const Database& db, int f, long double value) {
   const FieldDef& field = db.field(f);
@@ -117,7 +121,8 @@ std::string summaryFigure(const Database& db, int f, long double value) {
       const int d = db.summary.decimals[static_cast<size_t>(f - 1)];
       const std::string format = std::string("Com.") + (d < 10 ? " " : "") + std::to_string(d);
       const int width = d + kNumericFigureRoom;
-      return withoutBlanks(formatValue(value, FieldType::Numeric, buildPicture(format, FieldType::Numeric, width), width));
+      return withoutBlanks(
+          formatValue(value, FieldType::Numeric, buildPicture(format, FieldType::Numeric, width), width));
     }
     case FieldType::Time: {
       const std::string picture =

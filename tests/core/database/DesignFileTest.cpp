@@ -76,7 +76,9 @@ TEST_F(DesignFileTest, KeyFieldNumbersPastTheCountAreWrittenAsZero) {
   IndexDef shortened = makeIndex("Two", {{2, 'D'}});
   shortened.keyFields[1] = 1;  // left over from a key field that was dropped
   shortened.keyOrders[1] = 'A';
-  ASSERT_TRUE(fx.makeDesign("Keys", {makeField("A", FieldType::Character, "Genera", 10), makeField("B", FieldType::Character, "Genera", 10)},
+  ASSERT_TRUE(fx.makeDesign("Keys",
+                            {makeField("A", FieldType::Character, "Genera", 10),
+                             makeField("B", FieldType::Character, "Genera", 10)},
                             {shortened}));
   const std::vector<unsigned char> bytes = dsn("keys.dsn");
   const size_t index = 2 + 2 * 20 + 1;  // after the mark, the field count, 2 fields and the index count
@@ -89,7 +91,8 @@ TEST_F(DesignFileTest, KeyFieldNumbersPastTheCountAreWrittenAsZero) {
 
 TEST_F(DesignFileTest, ThirteenFieldsTakeOneRowEachAndExtendedFirstFieldGivesKeylessIndex) {
   std::vector<FieldDef> fields{makeField("Notes", FieldType::Extended, "Extend", 4)};
-  for (int i = 2; i <= 13; ++i) fields.push_back(makeField("F" + std::to_string(i), FieldType::Character, "Genera", 1));
+  for (int i = 2; i <= 13; ++i)
+    fields.push_back(makeField("F" + std::to_string(i), FieldType::Character, "Genera", 1));
   ASSERT_TRUE(fx.makeDesign("Wide", fields));
   auto db = readBack("Wide");
   ASSERT_EQ(db->indexCount(), 1);
@@ -106,7 +109,8 @@ TEST_F(DesignFileTest, ThirteenFieldsTakeOneRowEachAndExtendedFirstFieldGivesKey
 
 TEST_F(DesignFileTest, FormulasAndLinksAreWrittenWithUnusedLinksRemoved) {
   auto db = constructDatabase(fx.ws, fx.folder(), "Orders", 0, 1);
-  db->fields = {makeField("Customer", FieldType::Character, "Genera", 8), makeField("Total", FieldType::Numeric, "$Mo. 2", 10)};
+  db->fields = {makeField("Customer", FieldType::Character, "Genera", 8),
+                makeField("Total", FieldType::Numeric, "$Mo. 2", 10)};
   db->indexes = {makeIndex("Bycust", {{1, 'A'}, {2, 'D'}})};
   db->columns = {{2, 12}};
   db->formLabels = {{3, 1, "Order"}};

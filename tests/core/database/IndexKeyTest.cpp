@@ -46,13 +46,18 @@ TEST(IndexKeyTest, PartsPerTypeAreBuiltFromTheStoredBytes) {
   const Case cases[] = {
       {"character upper-cased", field(FieldType::Character, "Genera", 10), "smith     ", "SMITH     "},
       {"same for Smith", field(FieldType::Character, "Genera", 10), "Smith     ", "SMITH     "},
-      {"bytes above 127 kept", field(FieldType::Character, "Genera", 4), "\x81\x9c" "ab", "\x81\x9c" "AB"},
+      {"bytes above 127 kept", field(FieldType::Character, "Genera", 4),
+       "\x81\x9c"
+       "ab",
+       "\x81\x9c"
+       "AB"},
       {"date year first", field(FieldType::Date, "C - Da", 10), "03-07-1991", "199103-07-"},
       {"empty date", field(FieldType::Date, "A - Mo", 10), "          ", "          "},
-      {"wide character cut to 26", field(FieldType::Character, "Genera", 40), std::string(26, 'a') + "zzz" + std::string(11, ' '),
-       std::string(26, 'A')},
+      {"wide character cut to 26", field(FieldType::Character, "Genera", 40),
+       std::string(26, 'a') + "zzz" + std::string(11, ' '), std::string(26, 'A')},
       {"time as stored", field(FieldType::Time, "A - Hr", 9), "  1:30:00", "  1:30:00"},
-      {"extended block number", field(FieldType::Extended, "Extend", 4), std::string("\x05\0\0\0", 4), std::string("\x05\0\0\0", 4)},
+      {"extended block number", field(FieldType::Extended, "Extend", 4), std::string("\x05\0\0\0", 4),
+       std::string("\x05\0\0\0", 4)},
       {"positive fixed number", field(FieldType::Numeric, "Fix. 2", 9), "     3.00", "     3.00"},
       {"negative fixed number complemented", field(FieldType::Numeric, "Fix. 2", 9), "   -12.50",
        "\x01" + complemented("  -12.50")},
@@ -66,7 +71,9 @@ TEST(IndexKeyTest, PartsPerTypeAreBuiltFromTheStoredBytes) {
 }
 
 TEST(IndexKeyTest, KeysOrderRecordsAscendingAndDescending) {
-  const std::vector<FieldDef> fields{field(FieldType::Numeric, "Fix. 2", 9), field(FieldType::Date, "A - Mo", 10), field(FieldType::Character, "Genera", 3)};
+  const std::vector<FieldDef> fields{field(FieldType::Numeric, "Fix. 2", 9),
+                                     field(FieldType::Date, "A - Mo", 10),
+                                     field(FieldType::Character, "Genera", 3)};
   auto key = [&](const IndexDef& index, const std::string& n, const std::string& d, const std::string& c,
                  int32_t r) { return buildKey(fields, index, {n, d, c}, r); };
   const IndexDef byNumber = keyed({{1, 'A'}});
@@ -84,8 +91,10 @@ TEST(IndexKeyTest, KeysOrderRecordsAscendingAndDescending) {
 }
 
 TEST(IndexKeyTest, KeyTextIsCutAtSixtyBytesAndLengthAtSixtyFour) {
-  const std::vector<FieldDef> fields{field(FieldType::Character, "Genera", 30), field(FieldType::Character, "Genera", 30), field(FieldType::Character, "Genera", 10),
-                                     field(FieldType::Numeric, "Genera", 5), field(FieldType::Numeric, "Com. 2", 8)};
+  const std::vector<FieldDef> fields{
+      field(FieldType::Character, "Genera", 30), field(FieldType::Character, "Genera", 30),
+      field(FieldType::Character, "Genera", 10), field(FieldType::Numeric, "Genera", 5),
+      field(FieldType::Numeric, "Com. 2", 8)};
   const IndexDef three = keyed({{1, 'A'}, {2, 'A'}, {3, 'A'}});
   EXPECT_EQ(keyLength(fields, three), 64);
   const std::string key = buildKey(fields, three, {std::string(30, 'a'), std::string(30, 'b'), "cccccccccc"}, 5);

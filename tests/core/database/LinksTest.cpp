@@ -44,7 +44,9 @@ class LinksTest : public ::testing::Test {
   }
 
   void makePets(const std::vector<LinkDef>& links = {}) {
-    writeDesign("Pets", {makeField("Owner", FieldType::Character, "Genera", 10), makeField("Pet", FieldType::Character, "Genera", 10)},
+    writeDesign("Pets",
+                {makeField("Owner", FieldType::Character, "Genera", 10),
+                 makeField("Pet", FieldType::Character, "Genera", 10)},
                 {makeIndex("Byowner", {{1, 'A'}})}, links);
     Database* pets = fx.open("Pets");
     ASSERT_NE(pets, nullptr);
@@ -55,7 +57,9 @@ class LinksTest : public ::testing::Test {
   }
 
   void makeOwners(const std::vector<LinkDef>& links, const std::vector<FormFormula>& formulas = {}) {
-    writeDesign("Owners", {makeField("Name", FieldType::Character, "Genera", 10), makeField("City", FieldType::Character, "Genera", 10)},
+    writeDesign("Owners",
+                {makeField("Name", FieldType::Character, "Genera", 10),
+                 makeField("City", FieldType::Character, "Genera", 10)},
                 {makeIndex("Names", {{1, 'A'}})}, links, formulas);
   }
 
@@ -194,7 +198,8 @@ TEST_F(LinksTest, FormulasNamingLinkedFieldsAreEncodedOnceTheLinksResolve) {
 
   followFrom(*owners, "smith");
   long double v = 0;
-  EXPECT_EQ(evaluateFormula(owners->formulas[0].formula, FieldType::Character, "", 10, v, false, *owners), "Tom       ");
+  EXPECT_EQ(evaluateFormula(owners->formulas[0].formula, FieldType::Character, "", 10, v, false, *owners),
+            "Tom       ");
   // A Database closed since: the reference fails, the result is blank.
   closeDatabase(fx.ws, pets.databaseNumber);
   EXPECT_EQ(evaluateFormula(stored, FieldType::Character, "", 10, v, false, *owners), std::string(10, ' '));
@@ -268,7 +273,8 @@ TEST_F(LinksTest, MakingALinkChecksTheSlaveItsIndexAndTheFields) {
   }
   EXPECT_EQ(makeLink(fx.ws, fx.folder(), "Owners", master, {link}, "PETS", "1", "Name", link).reason(),
             "Such a Link already exists.");
-  EXPECT_TRUE(canLinkFields(makeField("A", FieldType::Date, "A - Mo", 10), makeField("B", FieldType::Date, "C - Da", 10)));
+  EXPECT_TRUE(canLinkFields(makeField("A", FieldType::Date, "A - Mo", 10),
+                            makeField("B", FieldType::Date, "C - Da", 10)));
 }
 
 }  // namespace

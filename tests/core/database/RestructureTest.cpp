@@ -32,9 +32,12 @@ struct RestructureTest : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(
         fx.makeDesign("Stock",
-                      {makeField("Name", FieldType::Character, "Genera", 10), makeField("Qty", FieldType::Numeric, "Fix. 2", 8),
-                       makeField("Code", FieldType::Character, "Genera", 6), makeField("Gone", FieldType::Character, "Genera", 4),
-                       makeField("Price", FieldType::Numeric, "Fix. 2", 8), makeField("Note", FieldType::Extended, "Extend", 4),
+                      {makeField("Name", FieldType::Character, "Genera", 10),
+                       makeField("Qty", FieldType::Numeric, "Fix. 2", 8),
+                       makeField("Code", FieldType::Character, "Genera", 6),
+                       makeField("Gone", FieldType::Character, "Genera", 4),
+                       makeField("Price", FieldType::Numeric, "Fix. 2", 8),
+                       makeField("Note", FieldType::Extended, "Extend", 4),
                        makeField("Born", FieldType::Date, "A - Mo", 10)},
                       {makeIndex("Stock", {{Name, 'A'}}), makeIndex("Bycode", {{Code, 'A'}, {Qty, 'D'}})}));
     db = fx.open("Stock");
@@ -137,7 +140,7 @@ TEST_F(RestructureTest, RedesignConvertsRenumbersAndRebuildsIndexes) {
   rows[Name - 1].format = "Capita";  // upper-cased
   rows[Qty - 1].format = "Fix. 3";   // through the number, 3 decimals
   rows[Qty - 1].width = 9;
-  rows[Code - 1] = {"CODE", FieldType::Numeric, "Genera", 8, Code};     // text to number
+  rows[Code - 1] = {"CODE", FieldType::Numeric, "Genera", 8, Code};       // text to number
   rows[Price - 1] = {"Price", FieldType::Character, "Genera", 5, Price};  // the old text, cut
   rows.erase(rows.begin() + (Gone - 1));
   rows.insert(rows.begin(), DesignRow{"Extra", FieldType::Character, "Genera", 3, 0});
@@ -218,7 +221,8 @@ TEST_F(RestructureTest, UnchangedDesignRenamesWithoutTouchingTheData) {
 TEST_F(RestructureTest, RefusedAndRemovedKeys) {
   // Widths of 13 in all: the dialog stays open and nothing is asked or written.
   const auto design = bytes("stock.dsn");
-  const std::vector<DesignRow> narrow{{"A", FieldType::Character, "Genera", 6, 1}, {"B", FieldType::Character, "Genera", 7, 0}};
+  const std::vector<DesignRow> narrow{{"A", FieldType::Character, "Genera", 6, 1},
+                                      {"B", FieldType::Character, "Genera", 7, 0}};
   EXPECT_EQ(saveDesign(fx.ws, slot, narrow, runJob), SaveResult::Stay);
   EXPECT_EQ(fx.prompter.messages, std::vector<std::string>{"Error: Field Widths must total at least 14."});
   EXPECT_TRUE(fx.prompter.questions.empty());

@@ -65,7 +65,10 @@ TEST_F(FormulaEvaluationTest, NumericResultsUseTheItemsPicture) {
   const auto r = fx.eval("{Price}*{Qty}", FieldType::Numeric, picture, 8);
   EXPECT_EQ(r.text, "   37.50");
   EXPECT_DOUBLE_EQ(static_cast<double>(r.value), 37.5);
-  EXPECT_EQ(fx.eval("@Mult({Price},2)", FieldType::Numeric, buildPicture("$Mo. 2", FieldType::Numeric, 10), 10).text, "$    25.00");
+  EXPECT_EQ(
+      fx.eval("@Mult({Price},2)", FieldType::Numeric, buildPicture("$Mo. 2", FieldType::Numeric, 10), 10)
+          .text,
+      "$    25.00");
   // The default picture's 18 decimals show no binary noise.
   EXPECT_EQ(fx.eval("@Round(1234.5678,-2)", FieldType::Numeric, defaultPicture(FieldType::Numeric), 39).text,
             std::string(15, ' ') + "1234.570000000000000000");
@@ -94,7 +97,8 @@ TEST_F(FormulaEvaluationTest, OverflowShowsAsterisksAndKeepsTheValue) {
     EXPECT_EQ(date.text, "*****.**");
     EXPECT_DOUBLE_EQ(static_cast<double>(date.value), 2448076.5);  // at midnight
   }
-  EXPECT_EQ(fx.eval("{Start}", FieldType::Numeric, buildPicture("Fix. 0", FieldType::Numeric, 8), 8).text, " 2448076");  // the half to even
+  EXPECT_EQ(fx.eval("{Start}", FieldType::Numeric, buildPicture("Fix. 0", FieldType::Numeric, 8), 8).text,
+            " 2448076");  // the half to even
 }
 
 TEST_F(FormulaEvaluationTest, CharacterFormulas) {

@@ -24,10 +24,14 @@ struct FormulaFixture : DatabaseFixture {
   FormulaEnvironment environment{&clock, &random};
 
   FormulaFixture() {
-    makeDesign("Orders", {makeField("First", FieldType::Character, "Genera", 10), makeField("Last", FieldType::Character, "Genera", 10),
-                          makeField("Price", FieldType::Numeric, "Fix. 2", 7), makeField("Qty", FieldType::Numeric, "Genera", 5),
-                          makeField("Start", FieldType::Date, "A - Mo", 10), makeField("Due", FieldType::Date, "A - Mo", 10),
-                          makeField("Amount", FieldType::Numeric, "Genera", 10), makeField("Spent", FieldType::Time, "A - Hr", 9),
+    makeDesign("Orders", {makeField("First", FieldType::Character, "Genera", 10),
+                          makeField("Last", FieldType::Character, "Genera", 10),
+                          makeField("Price", FieldType::Numeric, "Fix. 2", 7),
+                          makeField("Qty", FieldType::Numeric, "Genera", 5),
+                          makeField("Start", FieldType::Date, "A - Mo", 10),
+                          makeField("Due", FieldType::Date, "A - Mo", 10),
+                          makeField("Amount", FieldType::Numeric, "Genera", 10),
+                          makeField("Spent", FieldType::Time, "A - Hr", 9),
                           makeField("Note", FieldType::Extended, "Extend", 4)});
     db = open("Orders");
   }
@@ -45,7 +49,8 @@ struct FormulaFixture : DatabaseFixture {
   };
 
   // Encodes a typed formula of Orders and evaluates it.
-  Result eval(const std::string& typed, FieldType type, const std::string& picture, int width, bool useEdit = false) {
+  Result eval(const std::string& typed, FieldType type, const std::string& picture, int width,
+              bool useEdit = false) {
     Result r;
     r.text = evaluateFormula(encodeFormula(typed, *db), type, picture, width, r.value, useEdit, *db, environment);
     return r;

@@ -131,7 +131,8 @@ TEST_F(FormulaLanguageTest, RefusedFormulasAreAskedForAgain) {
   ScriptedPrompter dates;
   dates.answers = {"7/4/90"};
   formula = "13/45/90";
-  EXPECT_TRUE(checkFormulaWithReentry(dates, formula, FieldType::Date, "A - Mo", "##-##-####", 10, db(), false));
+  EXPECT_TRUE(
+      checkFormulaWithReentry(dates, formula, FieldType::Date, "A - Mo", "##-##-####", 10, db(), false));
   EXPECT_EQ(formula, "07-04-1990");
   ASSERT_EQ(dates.asked.size(), 1u);
   EXPECT_EQ(dates.asked[0].caption, "Invalid Date Entry");
@@ -140,7 +141,8 @@ TEST_F(FormulaLanguageTest, RefusedFormulasAreAskedForAgain) {
   // Cancel empties the formula, which is then accepted.
   ScriptedPrompter times;
   formula = "90:00";
-  EXPECT_FALSE(checkFormulaWithReentry(times, formula, FieldType::Time, "A - Hr", "###:mm:ss", 9, db(), true));
+  EXPECT_FALSE(
+      checkFormulaWithReentry(times, formula, FieldType::Time, "A - Hr", "###:mm:ss", 9, db(), true));
   EXPECT_EQ(formula, "");
   ASSERT_EQ(times.asked.size(), 1u);
   EXPECT_EQ(times.asked[0].caption, "Invalid Time Entry");
@@ -254,7 +256,8 @@ TEST_F(FormulaLanguageTest, AFileFormulaNamingAnUnknownFieldReadsAsEmpty) {
   design->fields = {makeField("Code", FieldType::Character, "Genera", 10)};
   design->formLabels = {{1, 1, "x"}};
   design->formFields = {{16, 1, 1}};
-  design->formulas = {{FieldType::Character, "G     ", 5, 1, 2, "{Gone}"}, {FieldType::Character, "G     ", 5, 1, 3, "@Lcase({code})"}};
+  design->formulas = {{FieldType::Character, "G     ", 5, 1, 2, "{Gone}"},
+                      {FieldType::Character, "G     ", 5, 1, 3, "@Lcase({code})"}};
   ASSERT_TRUE(writeDesign(*design));  // typed text without marks is written as it stands
   Database* items = fx.open("Items");
   ASSERT_NE(items, nullptr);

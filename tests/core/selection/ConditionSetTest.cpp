@@ -71,10 +71,12 @@ class JoiningTest : public ::testing::Test {
   SelectionFixture fx;
   Database* db = nullptr;
   void SetUp() override {
-    fx.makeDesign("Bits",
-                  {makeField("A", FieldType::Character, "Genera", 4), makeField("B", FieldType::Character, "Genera", 4),
-                   makeField("C", FieldType::Character, "Genera", 4), makeField("D", FieldType::Character, "Genera", 4)},
-                  {makeIndex("Bits", {{1, 'A'}})});
+    fx.makeDesign(
+        "Bits",
+        {makeField("A", FieldType::Character, "Genera", 4), makeField("B", FieldType::Character, "Genera", 4),
+         makeField("C", FieldType::Character, "Genera", 4),
+         makeField("D", FieldType::Character, "Genera", 4)},
+        {makeIndex("Bits", {{1, 'A'}})});
     db = fx.open("Bits");
     ASSERT_NE(db, nullptr);
     for (int bits = 0; bits < 16; ++bits) {

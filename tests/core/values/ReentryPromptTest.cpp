@@ -58,7 +58,8 @@ TEST(ReentryPrompt, AsksAgainUntilAccepted) {
 TEST(ReentryPrompt, InternationalPromptAndCancel) {
   ScriptedPrompter prompter;  // no answers: the box is cancelled
   std::string entry = "31.2.90";
-  EXPECT_FALSE(normaliseWithReentry(prompter, entry, FieldType::Date, "A - Mo", "##-##-####", 10, false, false));
+  EXPECT_FALSE(
+      normaliseWithReentry(prompter, entry, FieldType::Date, "A - Mo", "##-##-####", 10, false, false));
   EXPECT_EQ(entry, "31.2.90");
   ASSERT_EQ(prompter.asked.size(), 1u);
   EXPECT_EQ(prompter.asked[0].prompt, "New Date:  (in format dd.mm.yyyy)");
@@ -87,7 +88,8 @@ TEST(ReentryPrompt, NumberTooLargeIsOfferedAgain) {
   ScriptedPrompter prompter;
   prompter.answers = {std::string("99999")};
   std::string entry = "9999999.99";
-  EXPECT_TRUE(normaliseWithReentry(prompter, entry, FieldType::Numeric, "Com. 2", "###,###.##", 10, true, true));
+  EXPECT_TRUE(
+      normaliseWithReentry(prompter, entry, FieldType::Numeric, "Com. 2", "###,###.##", 10, true, true));
   EXPECT_EQ(entry, " 99,999.00");
   ASSERT_EQ(prompter.asked.size(), 1u);
   EXPECT_EQ(prompter.asked[0].caption, "Number too large for this field");

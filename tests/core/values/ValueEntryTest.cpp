@@ -45,7 +45,8 @@ TEST(NormaliseEntry, NumericIsRenderedInThePicture) {
       {FieldType::Numeric, "Com. 2", 10, true, "$1,234.5", true, "  1,234.50"},
       {FieldType::Numeric, "Fix. 2", 10, true, "abc", true, "      0.00"},  // no digit: zero
       {FieldType::Numeric, "$Mo. 2", 10, true, "-34.5", true, "$   -34.50"},
-      {FieldType::Numeric, "$Mo. 2", 10, true, "12345678", false, "12345678"},  // too large: refused, not asterisks
+      {FieldType::Numeric, "$Mo. 2", 10, true, "12345678", false,
+       "12345678"},  // too large: refused, not asterisks
       {FieldType::Numeric, "Genera", 8, true, "12.50", true, "    12.5"},
       {FieldType::Numeric, "Genera", 8, true, "abc", true, "       0"},
       {FieldType::Numeric, "Fix. 0", 4, true, "1e5", true, "  15"},
@@ -62,18 +63,20 @@ TEST(NormaliseEntry, NumberTooLargeForTheFieldIsRefused) {
       {FieldType::Numeric, "Fix. 0", 3, true, "999.4", true, "999"},
       {FieldType::Numeric, "Fix. 0", 3, true, "999.5", false, "999.5"},  // rounds up to 1000
       {FieldType::Numeric, "Genera", 4, true, "12345", false, "12345"},
-      {FieldType::Numeric, "Genera", 4, true, "1.23456", true, "1.23"},  // decimals may be cut, digits before the point not
+      {FieldType::Numeric, "Genera", 4, true, "1.23456", true,
+       "1.23"},  // decimals may be cut, digits before the point not
   });
 }
 
 TEST(NormaliseEntry, OnlyBlanksTabsLineEndsAndZerosIsEmpty) {
-  for (FieldType type : {FieldType::Character, FieldType::Numeric, FieldType::Date, FieldType::Time, FieldType::Extended})
+  for (FieldType type :
+       {FieldType::Character, FieldType::Numeric, FieldType::Date, FieldType::Time, FieldType::Extended})
     for (const std::string& typed : {std::string("\t"), std::string("\r\n"), std::string(" \0\t", 3)}) {
       std::string entry = typed;
-      const std::string format = type == FieldType::Numeric   ? "Fix. 2"
-                                 : type == FieldType::Date ? "A - Mo"
-                                 : type == FieldType::Time ? "A - Hr"
-                                               : "Genera";
+      const std::string format = type == FieldType::Numeric ? "Fix. 2"
+                                 : type == FieldType::Date  ? "A - Mo"
+                                 : type == FieldType::Time  ? "A - Hr"
+                                                            : "Genera";
       const int width = type == FieldType::Extended ? 4 : 10;
       EXPECT_TRUE(normaliseEntry(entry, type, format, buildPicture(format, type, width), width, true));
       EXPECT_EQ(entry, std::string(typed.size(), ' ')) << typeLetter(type);
@@ -146,7 +149,8 @@ TEST(NormaliseEntry, StoredTimeMatchesFormatValue) {
       std::string entry = typed;
       if (!normaliseEntry(entry, FieldType::Time, format, picture, width, true)) continue;
       SCOPED_TRACE(std::string(format) + " [" + typed + "] -> [" + entry + "]");
-      EXPECT_EQ(formatValue(parseValue(entry, FieldType::Time, picture), FieldType::Time, picture, width), entry);
+      EXPECT_EQ(formatValue(parseValue(entry, FieldType::Time, picture), FieldType::Time, picture, width),
+                entry);
     }
   }
 }

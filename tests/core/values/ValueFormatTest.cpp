@@ -76,7 +76,8 @@ TEST(ParseValue, RoundTripsNumericTexts) {
     const std::string picture = buildPicture(format, FieldType::Numeric, 12);
     for (long double x : {0.0L, 1.0L, -1.0L, 12.34L, -98765.43L, 123456.0L}) {
       SCOPED_TRACE(std::string(format) + " " + std::to_string(static_cast<double>(x)));
-      const long double back = parseValue(formatValue(x, FieldType::Numeric, picture, 12), FieldType::Numeric, picture);
+      const long double back =
+          parseValue(formatValue(x, FieldType::Numeric, picture, 12), FieldType::Numeric, picture);
       EXPECT_NEAR(static_cast<double>(back), static_cast<double>(x), format[5] == '2' ? 0.005 : 0.5);
     }
   }
@@ -108,11 +109,16 @@ TEST(FieldFormats, FormatTextsAsADesignKeepsThem) {
     int decimals;
     std::string text;
   } cases[] = {
-      {FieldType::Character, 0, 0, "Genera"}, {FieldType::Character, 1, 0, "Capita"}, {FieldType::Numeric, 0, 0, "Genera"},    {FieldType::Numeric, 1, 2, "Fix. 2"},
-      {FieldType::Numeric, 2, 2, "Com. 2"}, {FieldType::Numeric, 3, 0, "$Mo. 0"}, {FieldType::Numeric, 4, 2, "\x9cMo. 2"}, {FieldType::Numeric, 1, 12, "Fix.12"},
-      {FieldType::Date, 0, 0, "A - Mo"}, {FieldType::Date, 1, 0, "B - Mo"}, {FieldType::Date, 2, 0, "C - Da"},    {FieldType::Date, 3, 0, "D - Mo"},
-      {FieldType::Date, 4, 0, "E - Mo"}, {FieldType::Date, 5, 0, "F - Mo"}, {FieldType::Time, 0, 0, "A - Hr"},    {FieldType::Time, 1, 0, "B - Hr"},
-      {FieldType::Time, 2, 0, "C - Mn"}, {FieldType::Time, 3, 0, "D - Da"}, {FieldType::Time, 4, 0, "E - Da"},    {FieldType::Time, 5, 0, "F - Da"},
+      {FieldType::Character, 0, 0, "Genera"},  {FieldType::Character, 1, 0, "Capita"},
+      {FieldType::Numeric, 0, 0, "Genera"},    {FieldType::Numeric, 1, 2, "Fix. 2"},
+      {FieldType::Numeric, 2, 2, "Com. 2"},    {FieldType::Numeric, 3, 0, "$Mo. 0"},
+      {FieldType::Numeric, 4, 2, "\x9cMo. 2"}, {FieldType::Numeric, 1, 12, "Fix.12"},
+      {FieldType::Date, 0, 0, "A - Mo"},       {FieldType::Date, 1, 0, "B - Mo"},
+      {FieldType::Date, 2, 0, "C - Da"},       {FieldType::Date, 3, 0, "D - Mo"},
+      {FieldType::Date, 4, 0, "E - Mo"},       {FieldType::Date, 5, 0, "F - Mo"},
+      {FieldType::Time, 0, 0, "A - Hr"},       {FieldType::Time, 1, 0, "B - Hr"},
+      {FieldType::Time, 2, 0, "C - Mn"},       {FieldType::Time, 3, 0, "D - Da"},
+      {FieldType::Time, 4, 0, "E - Da"},       {FieldType::Time, 5, 0, "F - Da"},
       {FieldType::Extended, 0, 0, "Extend"},
   };
   for (const auto& c : cases) {
@@ -138,7 +144,8 @@ TEST(FieldFormats, DefaultsPerType) {
   EXPECT_EQ(defaultWidth(FieldType::Time), 14);
   EXPECT_EQ(defaultWidth(FieldType::Extended), 0);
   // The default Numeric picture holds the widest numbers with 18 decimals.
-  EXPECT_EQ(formatValue(-1.5L, FieldType::Numeric, defaultPicture(FieldType::Numeric), 39), std::string(17, ' ') + "-1.500000000000000000");
+  EXPECT_EQ(formatValue(-1.5L, FieldType::Numeric, defaultPicture(FieldType::Numeric), 39),
+            std::string(17, ' ') + "-1.500000000000000000");
 }
 
 TEST(ValidWidths, EachTypeAndFormat) {
