@@ -21,7 +21,7 @@ void require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-qb::FieldDef field(const char* name, char type, const char* format, int width) {
+qb::FieldDef field(const char* name, qb::FieldType type, const char* format, int width) {
   qb::FieldDef f;
   f.name = name;
   f.type = type;
@@ -40,8 +40,10 @@ struct Fixture {
     char pattern[] = "/tmp/qb-fuzz-cnd-XXXXXX";
     folder = std::string(mkdtemp(pattern)) + "/";
     auto design = qb::constructDatabase(ws, folder, "People", 0, 1);
-    design->fields = {field("Name", 'C', "Genera", 10), field("Amount", 'N', "Fix. 2", 8),
-                      field("Born", 'D', "A", 10), field("Took", 'T', "A", 9), field("Notes", 'E', "E", 4)};
+    design->fields = {field("Name", qb::FieldType::Character, "Genera", 10),
+                      field("Amount", qb::FieldType::Numeric, "Fix. 2", 8),
+                      field("Born", qb::FieldType::Date, "A", 10), field("Took", qb::FieldType::Time, "A", 9),
+                      field("Notes", qb::FieldType::Extended, "E", 4)};
     qb::IndexDef index;
     index.name = "People";
     index.keyFieldCount = 1;

@@ -27,10 +27,12 @@ struct State {
     char pattern[] = "/tmp/qb-fuzz-design-XXXXXX";
     folder = std::string(mkdtemp(pattern)) + "/";
     auto db = qb::constructDatabase(ws, folder, "Seed", 0, 1);
-    db->fields = {{"Name", 'C', "Genera", 20}, {"Born", 'D', "A - Mo", 10}, {"Notes", 'E', "Extend", 4},
-                  {"Paid", 'N', "$Mo. 2", 10}};
+    db->fields = {{"Name", qb::FieldType::Character, "Genera", 20},
+                  {"Born", qb::FieldType::Date, "A - Mo", 10},
+                  {"Notes", qb::FieldType::Extended, "Extend", 4},
+                  {"Paid", qb::FieldType::Numeric, "$Mo. 2", 10}};
     db->indexes.push_back({"Names", 2, {1, 2}, {'A', 'D'}});
-    db->formulas.push_back({'N', "F    2", 10, 3, 9, "{Paid}*2"});
+    db->formulas.push_back({qb::FieldType::Numeric, "F    2", 10, 3, 9, "{Paid}*2"});
     db->links.push_back({2, 0, 1, 1, 1, "Other"});
     qb::writeDesign(*db);
     seed = read(folder + "seed.dsn");

@@ -24,7 +24,7 @@ namespace {
 
 using qb::SilentPrompter;
 
-qb::FieldDef field(const char* name, char type, const char* format, int width) {
+qb::FieldDef field(const char* name, qb::FieldType type, const char* format, int width) {
   qb::FieldDef f;
   f.name = name;
   f.type = type;
@@ -46,10 +46,14 @@ struct World {
     ws.slot(2) = qb::constructDatabase(ws, "/nonexistent/", "Other", 2, 1);
     main = ws.database(1);
     other = ws.database(2);
-    main->fields = {field("Name", 'C', "Genera", 20), field("Price", 'N', "Fix. 2", 8),
-                    field("Qty", 'N', "Genera", 5),   field("Start", 'D', "A - Mo", 10),
-                    field("Spent", 'T', "A - Hr", 9), field("Note", 'E', "Extend", 4)};
-    other->fields = {field("Code", 'C', "Genera", 10), field("Total", 'N', "Com. 1", 9)};
+    main->fields = {field("Name", qb::FieldType::Character, "Genera", 20),
+                    field("Price", qb::FieldType::Numeric, "Fix. 2", 8),
+                    field("Qty", qb::FieldType::Numeric, "Genera", 5),
+                    field("Start", qb::FieldType::Date, "A - Mo", 10),
+                    field("Spent", qb::FieldType::Time, "A - Hr", 9),
+                    field("Note", qb::FieldType::Extended, "Extend", 4)};
+    other->fields = {field("Code", qb::FieldType::Character, "Genera", 10),
+                     field("Total", qb::FieldType::Numeric, "Com. 1", 9)};
     qb::LinkDef link;
     link.kind = qb::LinkDef::kLinkedIsSlave;
     link.database = 2;
@@ -96,12 +100,15 @@ std::string piecesOf(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World world;
   if (size < 3) return 0;
-  static constexpr char kTypes[] = {'C', 'N', 'D', 'T', 'E'};
-  const char type = kTypes[data[0] % 5];
+  static constexpr qb::FieldType kTypes[] = {qb::FieldType::Character, qb::FieldType::Numeric,
+                                             qb::FieldType::Date, qb::FieldType::Time,
+                                             qb::FieldType::Extended};
+  const qb::FieldType type = kTypes[data[0] % 5];
   const int width = data[1] % 90;
   const bool useEdit = data[2] & 1;
-  const std::string picture = (data[2] & 2) ? qb::buildPicture(type == 'N' ? "$Mo. 2" : "A - Hr", type, width)
-                                            : std::string();
+  const std::string picture =
+      (data[2] & 2) ? qb::buildPicture(type == qb::FieldType::Numeric ? "$Mo. 2" : "A - Hr", type, width)
+                    : std::string();
   // Random inputs are long; a formula holds 255 characters, so most are cut to fit.
   std::string text = (data[2] & 4) ? piecesOf(data + 3, std::min<size_t>(size - 3, 1 + data[0] % 60))
                                    : std::string(reinterpret_cast<const char*>(data + 3), size - 3);

@@ -74,10 +74,10 @@ void checkDate(const std::string& entry) {
     (void)displayDate(entry, letter, true);
     (void)displayDate(entry, letter, false);
   }
-  const long double day = parseValue(entry, valuetype::kDate, "##-##-####");
+  const long double day = parseValue(entry, FieldType::Date, "##-##-####");
   require(std::isfinite(day));
   if (entry.find('?') == std::string::npos && entry[0] != ' ' && !inReformGap(entry))
-    require(formatValue(day, valuetype::kDate, "##-##-####", 10) == entry);
+    require(formatValue(day, FieldType::Date, "##-##-####", 10) == entry);
   (void)moveToMonthStart(entry);
 }
 
@@ -85,26 +85,28 @@ void checkDate(const std::string& entry) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  const char type = std::string_view("CNDTE")[data[0] % 5];
+  constexpr FieldType kTypes[] = {FieldType::Character, FieldType::Numeric, FieldType::Date, FieldType::Time,
+                                  FieldType::Extended};
+  const FieldType type = kTypes[data[0] % 5];
   const auto formats = formatNames(type, true);
   const int format = data[1] % static_cast<int>(formats.size());
   const int decimals = (data[1] >> 3) % 19;
   // Mostly the widths a design allows for the type, sometimes any width at all.
-  const int typicalWidth = type == valuetype::kTime      ? 4 + data[2] % 11
-                           : type == valuetype::kNumeric ? 1 + data[2] % 26
-                                                         : 10;
+  const int typicalWidth = type == FieldType::Time      ? 4 + data[2] % 11
+                           : type == FieldType::Numeric ? 1 + data[2] % 26
+                                                        : 10;
   const int width = data[2] & 0x80 ? 1 + data[2] % 76 : typicalWidth;
   const bool usDates = data[0] & 0x20;
   const std::string formatCode = formatText(type, format, decimals);
   const std::string picture = buildPicture(formatCode, type, width);
-  const auto groups = type == valuetype::kDate
+  const auto groups = type == FieldType::Date
                           ? 3
                           : 1 + static_cast<std::size_t>(std::count(picture.begin(), picture.end(), ':'));
   const std::string text = entryText(data + 3, size - 3, data[0] / 64 % 3, groups);
 
   // Readers of any text.
   require(std::isfinite(textToNumber(text)));
-  for (char t : std::string_view("CNDTE")) {
+  for (FieldType t : kTypes) {
     const long double value = parseValue(text, t, t == type ? std::string_view(picture) : defaultPicture(t));
     require(std::isfinite(value));
     (void)formatValue(value, t, defaultPicture(t), defaultWidth(t));
@@ -115,16 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   (void)displayDate(text, static_cast<char>('A' + data[1] % 6), usDates);
   require(applyPicture(text, picture, data[1] & 1).size() == picture.size());
   (void)applyPicture(picture, text, true);
-  (void)formatValue(textToNumber(text), valuetype::kTime, text, width);
+  (void)formatValue(textToNumber(text), FieldType::Time, text, width);
 
   // The entry gate.
   std::string entry = text;
   const bool accepted = normaliseEntry(entry, type, formatCode, picture, width, usDates);
   if (!accepted) {
     // Only an entry that would lose data is refused, and it is left as typed to be offered again.
-    require(type == valuetype::kNumeric || type == valuetype::kDate || type == valuetype::kTime);
+    require(type == FieldType::Numeric || type == FieldType::Date || type == FieldType::Time);
     require(entry == text);
-    if (type == valuetype::kNumeric)
+    if (type == FieldType::Numeric)
       require(formatValue(parseValue(text, type, picture), type, picture, width).find('*') !=
               std::string::npos);
     return 0;
@@ -134,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     require(entry == std::string(text.size(), ' '));
     return 0;
   }
-  if (type == valuetype::kNumeric) {
+  if (type == FieldType::Numeric) {
     require(entry.size() == (picture.empty() ? static_cast<std::size_t>(width) : picture.size()));
     require(entry.find('*') == std::string::npos);
     // The stored text reads back to itself; the General format cuts decimals to the width, so
@@ -146,11 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     else
       require(again == entry);
   }
-  if (type == valuetype::kDate) checkDate(entry);
-  if (type == valuetype::kTime) {
+  if (type == FieldType::Date) checkDate(entry);
+  if (type == FieldType::Time) {
     require(entry.size() == static_cast<std::size_t>(width));
     require(isValidTime(entry, picture));
-    require(formatValue(parseValue(entry, valuetype::kTime, picture), valuetype::kTime, picture, width) ==
+    require(formatValue(parseValue(entry, FieldType::Time, picture), FieldType::Time, picture, width) ==
             entry);
   }
   return 0;

@@ -22,19 +22,19 @@ bool storedEntry(Database& design, int f, const std::string& typed, bool raw, st
     return false;
   }
   value = *stored;
-  if (field.type == 'E') {
+  if (field.type == FieldType::Extended) {
     if (value.size() > ExtendedFile::kMaxTextLength) {
       error = "field " + name + ": longer than 1259 characters";
       return false;
     }
     return true;
   }
-  if (field.type == 'C' && value.size() > field.width) {
+  if (field.type == FieldType::Character && value.size() > field.width) {
     error = "field " + name + ": longer than its width " + std::to_string(field.width);
     return false;
   }
   // A typing slip in a number must not become 0.00 unnoticed.
-  if (field.type == 'N' && !valuetext::trimmed(value).empty() && !isNumberText(value)) {
+  if (field.type == FieldType::Numeric && !valuetext::trimmed(value).empty() && !isNumberText(value)) {
     error = "field " + name + ": " + typed + " is not a number";
     return false;
   }
@@ -81,11 +81,11 @@ int runAdd(const Args& args) {
   Database& db = *session.db;
   for (int f = 1; f <= db.fieldCount(); ++f)
     db.editValues[static_cast<size_t>(f - 1)] =
-        db.field(f).type == 'E' ? extendedValueOf(0) : values[static_cast<size_t>(f - 1)];
+        db.field(f).type == FieldType::Extended ? extendedValueOf(0) : values[static_cast<size_t>(f - 1)];
   int32_t record = 0;
   bool added = writeRecord(db, record, true).written;
   for (int f = 1; f <= db.fieldCount() && added; ++f)
-    if (db.field(f).type == 'E' && !values[static_cast<size_t>(f - 1)].empty())
+    if (db.field(f).type == FieldType::Extended && !values[static_cast<size_t>(f - 1)].empty())
       added = storeExtendedText(db, f, record, values[static_cast<size_t>(f - 1)]);
   // A record whose long text did not reach the disk is taken out again rather than kept short.
   if (!added && record != 0 && isLiveRecord(db, record)) deleteRecord(db, record);

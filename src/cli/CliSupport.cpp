@@ -168,34 +168,31 @@ int Session::finish(const std::string& command, const DatabasePath& path, bool c
   return report(kDamaged, command + ": " + path.shown + ": the change could not be written to the disk");
 }
 
-std::string typeName(char type) {
-  const std::string name = qb::typeName(type);
-  return name.empty() ? std::string("?") + type : name;
-}
+std::string typeName(FieldType type) { return qb::typeName(type); }
 
 std::string formatName(const FieldDef& field) {
   const int index = formatIndex(field.type, field.format);
   if (index >= 0) return formatNames(field.type, true)[static_cast<size_t>(index)];
   switch (field.type) {
-    case 'C':
-    case 'N':
+    case FieldType::Character:
+    case FieldType::Numeric:
       return "General";
-    case 'E':
+    case FieldType::Extended:
       return "Extended";
     default:
       return field.format;
   }
 }
 
-std::string formatTextOfCode(char type, const std::string& format, std::string& error) {
+std::string formatTextOfCode(FieldType type, const std::string& format, std::string& error) {
   const std::string f = asciiUpper(format);
-  const std::string letters = type == 'C'                  ? "GC"
-                              : type == 'N'                ? "GFC$P"
-                              : type == 'D' || type == 'T' ? "ABCDEF"
-                                                           : "E";
+  const std::string letters = type == FieldType::Character                         ? "GC"
+                              : type == FieldType::Numeric                         ? "GFC$P"
+                              : type == FieldType::Date || type == FieldType::Time ? "ABCDEF"
+                                                                                   : "E";
   const size_t index = f.empty() ? 0 : letters.find(f[0]);
   const std::string digits = f.empty() ? std::string() : f.substr(1);
-  if (index != std::string::npos && type == 'N' && index > 0 &&
+  if (index != std::string::npos && type == FieldType::Numeric && index > 0 &&
       digits.find_first_not_of("0123456789") == std::string::npos) {
     // Leading zeros carry no value ("F02" is 2 decimals); more than two digits beyond them is
     // beyond any count of decimals.
@@ -209,7 +206,7 @@ std::string formatTextOfCode(char type, const std::string& format, std::string& 
     return formatText(type, static_cast<int>(index), d);
   }
   if (index != std::string::npos && digits.empty()) return formatText(type, static_cast<int>(index), 0);
-  error = "format " + format + " is not a format of type " + std::string(1, type);
+  error = "format " + format + " is not a format of type " + std::string(1, typeLetter(type));
   return {};
 }
 

@@ -102,7 +102,7 @@ struct Session {
 // C Capitalized, F<d> Fixed, C<d> Commas, $<d> $ Monetary, P<d> pound Monetary (d = decimals
 // 0-18, leading zeros allowed), A-F, E Extended; empty FORMAT is the type's first format. Empty
 // with `error` set when FORMAT is no format of the type.
-std::string formatTextOfCode(char type, const std::string& format, std::string& error);
+std::string formatTextOfCode(FieldType type, const std::string& format, std::string& error);
 
 // Why the Database's data file cannot be read through in reasonable time (far longer than was
 // ever written into it), as one line naming the file; empty when it can.
@@ -110,7 +110,7 @@ std::string unwalkableDataFile(Database& db);
 
 // The name a field's format is shown with ("General", "$ Monetary", "A - Mo-Da-Year", ...).
 std::string formatName(const FieldDef& field);
-std::string typeName(char type);
+std::string typeName(FieldType type);
 // Removes trailing blanks.
 std::string trimRight(std::string text);
 

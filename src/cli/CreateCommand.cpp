@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "cli/Commands.h"
 #include "core/database/DatabaseTable.h"
@@ -50,13 +51,14 @@ bool parseField(const std::string& given, bool raw, FieldDef& field, std::string
     error = "field " + given + ": a field name has 1 to 10 characters";
     return false;
   }
-  if (parts[1].size() != 1 ||
-      std::string("CNDTE").find(static_cast<char>(std::toupper(parts[1][0]))) == std::string::npos) {
+  const std::optional<FieldType> type =
+      parts[1].size() == 1 ? fieldTypeOf(static_cast<char>(std::toupper(parts[1][0]))) : std::nullopt;
+  if (!type) {
     error = "field " + parts[0] + ": type " + parts[1] + " is not one of C, N, D, T, E";
     return false;
   }
   field.name = *name;
-  field.type = static_cast<char>(std::toupper(parts[1][0]));
+  field.type = *type;
   std::string format, width;
   if (parts.size() == 4) {
     format = parts[2];
@@ -132,7 +134,7 @@ bool parseIndex(const std::string& given, const std::vector<FieldDef>& fields, b
       error = "index " + *name + ": no field named " + fieldName;
       return false;
     }
-    if (fields[static_cast<size_t>(f - 1)].type == 'E') {
+    if (fields[static_cast<size_t>(f - 1)].type == FieldType::Extended) {
       error = "index " + *name + ": Extended field " + fieldName + " cannot be a key";
       return false;
     }
@@ -154,8 +156,8 @@ std::string existingFileInTheWay(const DatabasePath& path, const std::vector<Fie
     return found.empty() ? found : std::filesystem::path(found).filename().string() + " exists already";
   };
   if (std::string clash = existing(path.name, ".dta"); !clash.empty()) return clash;
-  const bool extended =
-      std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'E'; });
+  const bool extended = std::any_of(fields.begin(), fields.end(),
+                                    [](const FieldDef& f) { return f.type == FieldType::Extended; });
   if (std::string clash = extended ? existing(path.name, ".ext") : std::string(); !clash.empty())
     return clash;
   std::vector<std::string> stems;

@@ -18,7 +18,7 @@ bool isNumber(const std::string& s) {
 
 // The format text for a FORMAT written as qbsutil create takes it; empty when it is no format of
 // the type.
-std::string formatTextOf(char type, const std::string& format) {
+std::string formatTextOf(FieldType type, const std::string& format) {
   if (format.empty() || format.size() > 10) return {};
   std::string error;
   return formatTextOfCode(type, format, error);
@@ -56,7 +56,7 @@ int runEval(const Args& args) {
   const std::string typeOption = args.has("type") ? asciiUpper(args.values("type").back()) : "N";
   if (typeOption.size() != 1 || std::string("CNDT").find(typeOption[0]) == std::string::npos)
     return report(kRefused, "eval: --type is one of C, N, D, T");
-  const char type = typeOption[0];
+  const FieldType type = *fieldTypeOf(typeOption[0]);
   int width = defaultWidth(type);
   if (args.has("width")) {
     const std::string w = args.values("width").back();
@@ -72,9 +72,9 @@ int runEval(const Args& args) {
       return report(kRefused, "eval: --format " + args.values("format").back() + " is not a format of type " +
                                   typeOption);
     picture = buildPicture(format, type, width);
-  } else if (type == 'N' && args.has("width")) {
+  } else if (type == FieldType::Numeric && args.has("width")) {
     picture.clear();  // General: as many decimals as the width allows
-  } else if (type == 'T' && args.has("width")) {
+  } else if (type == FieldType::Time && args.has("width")) {
     // The first Time format, as create gives a Time field without one: the default picture is
     // 14 wide and cut to a narrower width it would lose its leading unit.
     format = formatText(type, 0, 0);
@@ -109,7 +109,7 @@ int runEval(const Args& args) {
   long double value = 0;
   std::string result = evaluateFormula(stored, type, picture, width, value, false, db);
   // A calculated item of the Capitalized format shows its text in capitals.
-  if (type == 'C' && !format.empty() && format.front() == 'C') result = asciiUpper(result);
+  if (type == FieldType::Character && !format.empty() && format.front() == 'C') result = asciiUpper(result);
   std::cout << toTerminal(result, session.raw) << '\n';
   closeAll(session);
   return kSuccess;

@@ -212,8 +212,8 @@ TEST(SelectionInterruptTest, CtrlCStopsAnUpdateBetweenRecords) {
     Workspace ws(prompter);
     auto design = constructDatabase(ws, dir.path().string() + "/", "Big", 0, 1);
     FieldDef name, qty;
-    name.name = "Name", name.type = 'C', name.format = "Genera", name.width = 10;
-    qty.name = "Qty", qty.type = 'N', qty.format = "Fix. 0", qty.width = 8;
+    name.name = "Name", name.type = FieldType::Character, name.format = "Genera", name.width = 10;
+    qty.name = "Qty", qty.type = FieldType::Numeric, qty.format = "Fix. 0", qty.width = 8;
     design->fields = {name, qty};
     IndexDef index;
     index.name = "Big", index.keyFieldCount = 1, index.keyFields[0] = 2, index.keyOrders[0] = 'A';

@@ -10,7 +10,7 @@
 namespace qb {
 
 int FieldDef::decimals() const {
-  if (type != 'N' || format.size() < 6) return 0;
+  if (type != FieldType::Numeric || format.size() < 6) return 0;
   int value = 0;
   bool any = false;
   for (size_t i = 4; i < 6; ++i) {
@@ -41,7 +41,8 @@ Database::Database(Workspace& ws, std::string dir, std::string nm, int number, i
 Database::~Database() { clearDatabase(*this); }
 
 bool Database::hasExtendedField() const {
-  return std::any_of(fields.begin(), fields.end(), [](const FieldDef& f) { return f.type == 'E'; });
+  return std::any_of(fields.begin(), fields.end(),
+                     [](const FieldDef& f) { return f.type == FieldType::Extended; });
 }
 
 int Database::fieldOffset(int n) const {
@@ -119,7 +120,7 @@ bool destroyDatabase(std::unique_ptr<Database>& db) {
 }
 
 FieldValue emptyValue(const FieldDef& field) {
-  return field.type == 'E' ? FieldValue(4, '\0') : FieldValue(field.width, ' ');
+  return field.type == FieldType::Extended ? FieldValue(4, '\0') : FieldValue(field.width, ' ');
 }
 
 FieldValue fieldFromImage(const Database& db, const unsigned char* image, int f) {
@@ -152,7 +153,7 @@ void buildRecordImage(Database& db, const ValueArray& values) {
         static_cast<size_t>(f) <= values.size() ? values[static_cast<size_t>(f - 1)] : FieldValue();
     const size_t taken = std::min(value.size(), width);
     std::memcpy(image + offset, value.data(), taken);
-    std::memset(image + offset + taken, field.type == 'E' ? 0 : ' ', width - taken);
+    std::memset(image + offset + taken, field.type == FieldType::Extended ? 0 : ' ', width - taken);
     offset += static_cast<int>(width);
   }
 }

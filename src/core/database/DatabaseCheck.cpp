@@ -40,7 +40,7 @@ void checkExtendedBlocks(Database& db, const std::set<int32_t>& live, std::vecto
   for (int32_t r : live) {
     loadRecord(db, r);
     for (int f = 1; f <= db.fieldCount(); ++f) {
-      if (db.field(f).type != 'E') continue;
+      if (db.field(f).type != FieldType::Extended) continue;
       const int32_t b = extendedBlockOf(db.currentValues[static_cast<size_t>(f - 1)]);
       if (b == 0) continue;
       const std::string where =
@@ -64,7 +64,7 @@ void checkExtendedLayout(Database& db, const std::set<int32_t>& live, bool walke
   for (int32_t r : live) {
     loadRecord(db, r);
     for (int f = 1; f <= db.fieldCount(); ++f)
-      if (db.field(f).type == 'E')
+      if (db.field(f).type == FieldType::Extended)
         named.push_back(extendedBlockOf(db.currentValues[static_cast<size_t>(f - 1)]));
   }
   const ExtendedCheckReport ext = checkExtendedFile(db.filePath(db.name, ".ext"), walked ? &named : nullptr);

@@ -470,7 +470,7 @@ Removal removeRecord(Database& db, int32_t record) {
   for (int i = 1; i <= db.indexCount(); ++i)
     if (!unfileKey(db, i, record, buildKey(db, values, record, i))) ok = false;
   for (int f = 1; f <= db.fieldCount(); ++f)
-    if (db.field(f).type == 'E') {
+    if (db.field(f).type == FieldType::Extended) {
       const int32_t block = extendedBlockOf(values[static_cast<size_t>(f - 1)]);
       if (block != 0 && !freeExtendedBlock(db, block)) ok = false;
     }
@@ -559,8 +559,8 @@ bool stepNext(Database& db) { return step(db, true); }
 bool stepPrevious(Database& db) { return step(db, false); }
 
 int displayWidthOf(const FieldDef& field) {
-  if (field.type == 'E') return 20;
-  if (field.type == 'D') return dateDisplayWidth(field.formatLetter());
+  if (field.type == FieldType::Extended) return 20;
+  if (field.type == FieldType::Date) return dateDisplayWidth(field.formatLetter());
   return field.width;
 }
 
@@ -577,7 +577,7 @@ std::string displayValue(Database& db, const ValueArray& values, int f) {
   if (f < 1 || f > db.fieldCount() || static_cast<size_t>(f) > values.size()) return {};
   const FieldDef& field = db.field(f);
   const FieldValue& value = values[static_cast<size_t>(f - 1)];
-  if (field.type == 'E') {
+  if (field.type == FieldType::Extended) {
     const int32_t block = extendedBlockOf(value);
     if (block == 0) return std::string(20, ' ');
     std::string text = readExtendedText(db, block).substr(0, 76);
@@ -587,7 +587,7 @@ std::string displayValue(Database& db, const ValueArray& values, int f) {
     if (text.size() <= 20) return text + std::string(20 - text.size(), ' ');
     return text.substr(0, 17) + "...";
   }
-  if (field.type == 'D') return displayDate(value, field.formatLetter(), db.dateFormatFlag != 0);
+  if (field.type == FieldType::Date) return displayDate(value, field.formatLetter(), db.dateFormatFlag != 0);
   return value;
 }
 

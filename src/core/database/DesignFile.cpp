@@ -55,17 +55,16 @@ class Reader {
 
 bool validField(const FieldDef& f) {
   switch (f.type) {
-    case 'C':
-    case 'N':
-    case 'T':
+    case FieldType::Character:
+    case FieldType::Numeric:
+    case FieldType::Time:
       return f.width >= 1 && f.width <= FieldDef::kMaxWidth;
-    case 'D':
+    case FieldType::Date:
       return f.width == 10;
-    case 'E':
+    case FieldType::Extended:
       return f.width == 4;
-    default:
-      return false;
   }
+  return false;
 }
 
 bool validFileStem(const std::string& stem) {
@@ -187,7 +186,7 @@ void setDefaults(Database& db) {
   if (db.indexes.empty()) {
     IndexDef index;
     index.name = db.name.substr(0, IndexDef::kNameCapacity);
-    if (db.field(1).type != 'E') {
+    if (db.field(1).type != FieldType::Extended) {
       index.keyFieldCount = 1;
       index.keyFields[0] = 1;
       index.keyOrders[0] = 'A';

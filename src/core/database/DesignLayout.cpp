@@ -25,13 +25,15 @@ void packFieldDef(const FieldDef& field, unsigned char* p) {
   std::string name = field.name.substr(0, FieldDef::kNameCapacity);
   name.resize(FieldDef::kNameCapacity, ' ');
   putText(p + kFieldNameOffset, FieldDef::kNameCapacity, name);
-  putU8(p + kFieldTypeOffset, static_cast<uint8_t>(field.type));
+  putU8(p + kFieldTypeOffset, static_cast<uint8_t>(typeLetter(field.type)));
   putText(p + kFieldFormatOffset, FieldDef::kFormatCapacity, field.format);
   putU8(p + kFieldWidthOffset, field.width);
 }
 
 bool unpackFieldDef(const unsigned char* p, FieldDef& field) {
-  field.type = static_cast<char>(getU8(p + kFieldTypeOffset));
+  const std::optional<FieldType> type = fieldTypeOf(static_cast<char>(getU8(p + kFieldTypeOffset)));
+  if (!type) return false;
+  field.type = *type;
   field.width = getU8(p + kFieldWidthOffset);
   return getText(p + kFieldNameOffset, FieldDef::kNameCapacity, field.name) &&
          getText(p + kFieldFormatOffset, FieldDef::kFormatCapacity, field.format);
@@ -92,7 +94,7 @@ void unpackFormField(const unsigned char* p, FormField& field) {
 }
 
 void packFormFormula(const FormFormula& formula, unsigned char* p) {
-  putU8(p + kFormulaTypeOffset, static_cast<uint8_t>(formula.type));
+  putU8(p + kFormulaTypeOffset, static_cast<uint8_t>(typeLetter(formula.type)));
   putText(p + kFormulaFormatOffset, FormFormula::kFormatCapacity, formula.format);
   putU8(p + kFormulaWidthOffset, formula.width);
   putU8(p + kFormulaColumnOffset, formula.column);
@@ -101,7 +103,9 @@ void packFormFormula(const FormFormula& formula, unsigned char* p) {
 }
 
 bool unpackFormFormula(const unsigned char* p, FormFormula& formula) {
-  formula.type = static_cast<char>(getU8(p + kFormulaTypeOffset));
+  const std::optional<FieldType> type = fieldTypeOf(static_cast<char>(getU8(p + kFormulaTypeOffset)));
+  if (!type) return false;
+  formula.type = *type;
   formula.width = getU8(p + kFormulaWidthOffset);
   formula.column = getU8(p + kFormulaColumnOffset);
   formula.row = getU8(p + kFormulaRowOffset);

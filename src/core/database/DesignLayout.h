@@ -76,7 +76,7 @@ void putText(unsigned char* p, int capacity, const std::string& text);
 bool getText(const unsigned char* p, int capacity, std::string& text);
 
 // Each pack writes exactly the record's size in bytes; each unpack reads exactly that many and
-// fails on a length byte beyond its text's capacity.
+// fails on a length byte beyond its text's capacity or a type byte that is no field type's letter.
 void packFieldDef(const FieldDef& field, unsigned char* p);
 bool unpackFieldDef(const unsigned char* p, FieldDef& field);
 void packIndexDef(const IndexDef& index, unsigned char* p);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/values/FieldType.h"
+
 namespace qb {
 
 // The records of a Database design. Each holds exactly what its record in the design file
@@ -17,7 +19,7 @@ struct FieldDef {
   static constexpr int kMaxWidth = 76;
 
   std::string name;    // as stored; a design writes it blank-padded to 10 characters
-  char type = 'C';     // C Character, N Numeric, D Date, T Time, E Extended
+  FieldType type = FieldType::Character;
   std::string format;  // up to 6 characters; the first is the format letter
   uint8_t width = 0;   // 1..76
 
@@ -72,7 +74,7 @@ struct FormFormula {
   static constexpr int kFormatCapacity = 6;
   static constexpr int kFormulaCapacity = 255;
 
-  char type = 'C';
+  FieldType type = FieldType::Character;
   std::string format;
   uint8_t width = 0;
   uint8_t column = 0;

@@ -10,20 +10,20 @@ namespace qb {
 namespace {
 
 bool isNumericGeneral(const FieldDef& field) {
-  return field.type == 'N' && field.formatLetter() == 'G';
+  return field.type == FieldType::Numeric && field.formatLetter() == 'G';
 }
 
 // The number rendered in a picture of 26 digits, a point and 18 decimals: its first 26
 // characters hold the integer part right-aligned, so General numbers of any width line up.
 std::string numericGeneralPart(const FieldValue& value) {
   static const std::string kKeyPicture = std::string(26, '#') + "." + std::string(18, '#');
-  return formatValue(textToNumber(value), 'N', kKeyPicture, 38);
+  return formatValue(textToNumber(value), FieldType::Numeric, kKeyPicture, 38);
 }
 
 std::string keyPart(const FieldDef& field, const FieldValue& value) {
   const size_t w = std::min<size_t>(field.width, kKeyPartLimit);
   std::string part;
-  if (field.type == 'D') {
+  if (field.type == FieldType::Date) {
     const std::string year = value.size() > 6 ? value.substr(6, 4) : std::string();
     part = year + value.substr(0, std::min<size_t>(6, value.size()));
   } else if (isNumericGeneral(field)) {
@@ -32,7 +32,7 @@ std::string keyPart(const FieldDef& field, const FieldValue& value) {
   } else {
     part = value.substr(0, std::min(w, value.size()));
   }
-  if (field.type == 'N' && part.find('-') != std::string::npos) {
+  if (field.type == FieldType::Numeric && part.find('-') != std::string::npos) {
     for (char& c : part) c = static_cast<char>(255 - static_cast<unsigned char>(c));
     part[0] = 1;
   }

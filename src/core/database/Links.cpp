@@ -281,7 +281,7 @@ DatabaseSet reachableDatabases(Workspace& ws, int a) {
 
 bool canLinkFields(const FieldDef& master, const FieldDef& slave) {
   return master.type == slave.type &&
-         (master.type == 'D' || (master.format == slave.format && master.width == slave.width));
+         (master.type == FieldType::Date || (master.format == slave.format && master.width == slave.width));
 }
 
 Status makeLink(Workspace& ws, const std::string& directory, const std::string& masterName,

@@ -34,7 +34,7 @@ FieldDef fieldOf(const DesignRow& row) {
   FieldDef field;
   field.name = row.name.substr(0, FieldDef::kNameCapacity);
   field.name.resize(FieldDef::kNameCapacity, ' ');
-  field.type = row.type;
+  field.type = row.type.value_or(FieldType::Character);
   field.format = row.format;
   field.width = static_cast<uint8_t>(row.width);
   return field;
@@ -160,7 +160,7 @@ void copyLinks(const Database& from, Database& to, const std::vector<int>& numbe
 std::string valueFor(Database& from, Database& to, int f, int o, const FieldValue& old) {
   const FieldDef& target = to.field(f);
   const FieldDef& source = from.field(o);
-  const bool targetLong = target.type == 'E', sourceLong = source.type == 'E';
+  const bool targetLong = target.type == FieldType::Extended, sourceLong = source.type == FieldType::Extended;
   if (targetLong && sourceLong) {
     const int32_t block = extendedBlockOf(old);
     if (block == 0 || !to.extendedFile.isOpen() || !from.extendedFile.readBlock(block, to.extendedFile.buffer()))
@@ -169,14 +169,15 @@ std::string valueFor(Database& from, Database& to, int f, int o, const FieldValu
   }
   if (targetLong || sourceLong) return emptyValue(target);
   std::string value;
-  if ((target.type == 'N' || target.type == 'T') && !valuetext::trimmed(old).empty()) {
+  if ((target.type == FieldType::Numeric || target.type == FieldType::Time) &&
+      !valuetext::trimmed(old).empty()) {
     const long double number = parseValue(old, source.type, from.pictures[static_cast<size_t>(o - 1)]);
     value = formatValue(number, target.type, to.pictures[static_cast<size_t>(f - 1)], target.width);
   } else {
     value = old;
   }
   value.resize(target.width, ' ');
-  if (target.type == 'C' && target.formatLetter() == 'C')
+  if (target.type == FieldType::Character && target.formatLetter() == 'C')
     for (char& c : value)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return value;
@@ -206,7 +207,7 @@ SaveResult saveUnchanged(Database& db, const std::vector<const DesignRow*>& used
   for (size_t i = 0; i < used.size(); ++i) {
     FieldDef& field = db.fields[i];
     field.name = fieldOf(*used[i]).name;
-    if (field.type == 'D') field.format = used[i]->format;
+    if (field.type == FieldType::Date) field.format = used[i]->format;
   }
   const bool written = writeDesign(db);
   buildDisplayTables(db);
@@ -310,8 +311,8 @@ bool designChanged(const Database& db, const std::vector<DesignRow>& rows) {
     const FieldDef& field = db.field(row.oldField);
     const FieldDef now = fieldOf(row);
     if (now.type != field.type || now.width != field.width) return true;
-    if (field.type != 'D' && now.formatLetter() != field.formatLetter()) return true;
-    if (field.type == 'N' && now.decimals() != field.decimals()) return true;
+    if (field.type != FieldType::Date && now.formatLetter() != field.formatLetter()) return true;
+    if (field.type == FieldType::Numeric && now.decimals() != field.decimals()) return true;
   }
   return false;
 }

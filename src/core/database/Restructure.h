@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/host/JobHost.h"
+#include "core/values/FieldType.h"
 
 namespace qb {
 
@@ -31,12 +33,12 @@ inline constexpr int kMinimumTotalWidth = 14;
 // One row of the design dialog, as its OK hands it over.
 struct DesignRow {
   std::string name;    // without trailing blanks
-  char type = 0;       // C, N, D, T or E; 0 for a row not in use
+  std::optional<FieldType> type;  // none for a row not in use
   std::string format;  // the format text a field keeps (FieldFormats.h formatText: decimals included)
   int width = 0;
   int oldField = 0;  // the number the field had when the dialog opened; 0 for a new field
 
-  bool inUse() const { return type != 0; }
+  bool inUse() const { return type.has_value(); }
 };
 
 // Runs one long job under a progress display titled `title` (the program: the progress dialog;

@@ -95,7 +95,7 @@ int numberText(std::string_view s, int limit) { return ft::smallNumber(s, limit)
 
 }  // namespace
 
-std::string formulaErrorMessage(int code, char type) {
+std::string formulaErrorMessage(int code, FieldType type) {
   switch (code) {
     case kNoParentheses: return "Formula Error: No Parentheses after Function";
     case kUnbalancedParentheses: return "Formula Error: Unbalanced Parentheses";
@@ -103,7 +103,8 @@ std::string formulaErrorMessage(int code, char type) {
     case kWrongParameterCount: return "Formula Error: Wrong Number of Parameters";
     case kUnbalancedBraces: return "Formula Error: Unbalanced Braces";
     case kInvalidFieldName: return "Formula Error: Invalid Field Name";
-    case kInvalidConstant: return type == 'D' ? "Invalid Date Entry" : "Invalid Time Entry";
+    case kInvalidConstant:
+      return type == FieldType::Date ? "Invalid Date Entry" : "Invalid Time Entry";
     default: return {};
   }
 }
@@ -134,26 +135,28 @@ std::size_t topLevelComma(std::string_view s) {
   return 0;
 }
 
-int checkFormula(std::string& formula, char type, std::string_view format, std::string_view picture,
+int checkFormula(std::string& formula, FieldType type, std::string_view format, std::string_view picture,
                  int width, Database& db) {
   if (valuetext::trimmed(formula).empty()) return kFormulaOk;
   if (const int code = checkFunctionCalls(formula)) return code;
   std::string w = formula;
   if (const int code = checkBraces(w, db)) return code;
   if (const int code = checkParentheses(w)) return code;
-  if ((type == 'D' || type == 'T') && formula.find_first_of("@{(") == std::string::npos) {
+  if ((type == FieldType::Date || type == FieldType::Time) &&
+      formula.find_first_of("@{(") == std::string::npos) {
     if (!normaliseEntry(formula, type, format, picture, width, db.dateFormatFlag != 0)) return kInvalidConstant;
   }
   return kFormulaOk;
 }
 
-bool checkFormulaWithReentry(Prompter& prompter, std::string& formula, char type, std::string_view format,
-                             std::string_view picture, int width, Database& db, bool settingsUsDates) {
+bool checkFormulaWithReentry(Prompter& prompter, std::string& formula, FieldType type,
+                             std::string_view format, std::string_view picture, int width, Database& db,
+                             bool settingsUsDates) {
   while (const int code = checkFormula(formula, type, format, picture, width, db)) {
     std::string prompt(kNewFormulaPrompt);
     if (code == kInvalidConstant)
-      prompt = type == 'D' ? dateReentryPrompt(settingsUsDates)
-                           : timeReentryPrompt(format.empty() ? 'A' : format.front(), width);
+      prompt = type == FieldType::Date ? dateReentryPrompt(settingsUsDates)
+                                       : timeReentryPrompt(format.empty() ? 'A' : format.front(), width);
     auto answer = prompter.input(formulaErrorMessage(code, type), prompt, formula, kMaxFormulaLength, false);
     if (!answer) {
       formula.clear();

@@ -40,7 +40,7 @@ enum FormulaError {
 
 // The message of a check result: "Formula Error: ..." for 1..6; for 7 "Invalid Date Entry" when
 // `type` is D, else "Invalid Time Entry". Empty for 0.
-std::string formulaErrorMessage(int code, char type);
+std::string formulaErrorMessage(int code, FieldType type);
 
 // (o, c): the position of the first "(" of `s` and of the ")" that closes it (0 when the text
 // ends first); when there is no "(", (0, position of the first ")").
@@ -54,7 +54,7 @@ std::size_t topLevelComma(std::string_view s);
 // fields of any open Database named before "~"). Returns a FormulaError code; the first problem
 // found wins. A constant Date or Time formula (no "@", "{" or "(") is brought into stored form
 // (7/4/90 becomes 07-04-1990) when accepted.
-int checkFormula(std::string& formula, char type, std::string_view format, std::string_view picture,
+int checkFormula(std::string& formula, FieldType type, std::string_view format, std::string_view picture,
                  int width, Database& db);
 
 // The prompt of the box that asks for a corrected formula.
@@ -65,8 +65,9 @@ inline constexpr std::string_view kNewFormulaPrompt = "New Formula:";
 // Date or Time constant the date or time re-entry prompt, whose date form follows
 // `settingsUsDates`), the formula as text, at most 255 characters. Cancel empties the formula,
 // which then counts as accepted; the result is false then, true when a formula was accepted.
-bool checkFormulaWithReentry(Prompter& prompter, std::string& formula, char type, std::string_view format,
-                             std::string_view picture, int width, Database& db, bool settingsUsDates);
+bool checkFormulaWithReentry(Prompter& prompter, std::string& formula, FieldType type,
+                             std::string_view format, std::string_view picture, int width, Database& db,
+                             bool settingsUsDates);
 
 // The stored form of a typed formula of `db`, or the empty text when a function, Database or
 // field name cannot be resolved (a Database must be open and reachable from `db` by links).

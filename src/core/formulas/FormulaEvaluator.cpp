@@ -37,7 +37,7 @@ constexpr std::size_t kMaxWorkText = 4096;
 
 constexpr std::string_view kOperators = "-+%/*^";
 
-bool isContextText(char type) { return type == valuetype::kCharacter || type == valuetype::kExtended; }
+bool isContextText(FieldType type) { return type == FieldType::Character || type == FieldType::Extended; }
 
 // Rounds to the nearest integer, halves to even.
 long double roundEven(long double x) { return std::nearbyintl(x); }
@@ -110,7 +110,7 @@ long double dateWith(std::string text, long double year, long double month) {
                         std::to_string(static_cast<long long>(year));
   text.replace(0, 2, m);
   text.replace(6, 4, y);
-  return parseValue(moveToMonthStart(text), valuetype::kDate, "mm-dd-yyyy");
+  return parseValue(moveToMonthStart(text), FieldType::Date, "mm-dd-yyyy");
 }
 
 long double addMonths(const std::string& date, long double months) {
@@ -188,10 +188,10 @@ struct Depth {
   Evaluation& e;
 };
 
-std::string evaluate(Evaluation& e, std::string_view formula, char t, std::string_view picture, int width,
-                     long double& value);
+std::string evaluate(Evaluation& e, std::string_view formula, FieldType t, std::string_view picture,
+                     int width, long double& value);
 
-std::string evaluateDefault(Evaluation& e, std::string_view formula, char t, long double& value) {
+std::string evaluateDefault(Evaluation& e, std::string_view formula, FieldType t, long double& value) {
   return evaluate(e, formula, t, defaultPicture(t), defaultWidth(t), value);
 }
 
@@ -202,7 +202,7 @@ std::string evaluateDefault(Evaluation& e, std::string_view formula, char t, lon
 using WholeValue = std::optional<long double>;
 
 // Step 1: the leftmost function call is replaced by its result until none is left.
-bool replaceFunctionCalls(Evaluation& e, std::string& f, char t, long double& value, WholeValue& whole) {
+bool replaceFunctionCalls(Evaluation& e, std::string& f, FieldType t, long double& value, WholeValue& whole) {
   while (const std::size_t k = ft::find(f, ft::kFunctionMark)) {
     if (!e.step()) return false;
     const std::string_view r = std::string_view(f).substr(k - 1);
@@ -229,9 +229,9 @@ bool replaceFunctionCalls(Evaluation& e, std::string& f, char t, long double& va
     std::array<long double, 3> values{};
     for (int i = 0; i < def.parameterCount; ++i) {
       const auto a = static_cast<std::size_t>(i);
-      const char letter = def.parameters[a];
+      const FieldType letter = fieldTypeOf(def.parameters[a]).value_or(FieldType::Character);
       texts[a] = evaluateDefault(e, arguments[a], letter, values[a]).substr(0, kMaxArgumentText);
-      if (letter == valuetype::kCharacter) texts[a] = rightTrimmedBlanks(texts[a]);
+      if (letter == FieldType::Character) texts[a] = rightTrimmedBlanks(texts[a]);
     }
     const std::string result =
         applyFunction(n, t, defaultPicture(t), defaultWidth(t), texts, values, value, e.db, e.env);
@@ -244,7 +244,7 @@ bool replaceFunctionCalls(Evaluation& e, std::string& f, char t, long double& va
 }
 
 // Step 2: each parenthesised group, leftmost first, is replaced by its value's text.
-bool replaceGroups(Evaluation& e, std::string& f, char t, WholeValue& whole) {
+bool replaceGroups(Evaluation& e, std::string& f, FieldType t, WholeValue& whole) {
   while (true) {
     if (!e.step()) return false;
     const auto [o, c] = matchingParenthesis(f);
@@ -282,12 +282,12 @@ long double operate(char op, long double r1, long double r2) {
 // and "+" share a level, as do "/" and "*") and replaced by the result. Returns true when the
 // result is final: a Numeric result too wide for the picture keeps its overflow asterisks
 // (read back as text they would turn into 0, or be split at their "*").
-bool applyOperators(Evaluation& e, std::string& f, char t, std::string_view picture, int width,
+bool applyOperators(Evaluation& e, std::string& f, FieldType t, std::string_view picture, int width,
                     long double& value) {
   for (char op : kOperators) {
-    if (t == valuetype::kCharacter && op != '+') continue;
+    if (t == FieldType::Character && op != '+') continue;
     std::size_t k = ft::findLast(f, op);
-    if (t == valuetype::kDate && (op == '-' || op == '/') && k > 0 && k < 7) k = ft::find(f, op, 7);
+    if (t == FieldType::Date && (op == '-' || op == '/') && k > 0 && k < 7) k = ft::find(f, op, 7);
     if (k > 0 && (op == '-' || op == '/')) {
       const char partner = op == '-' ? '+' : '*';
       if (const std::size_t k2 = ft::findLast(f, partner); k2 > k) {
@@ -299,13 +299,13 @@ bool applyOperators(Evaluation& e, std::string& f, char t, std::string_view pict
     long double r1 = 0, r2 = 0;
     const std::string left(valuetext::trimmed(evaluateDefault(e, ft::before(f, k), t, r1)));
     const std::string right(valuetext::trimmed(evaluateDefault(e, ft::after(f, k), t, r2)));
-    if (op == '+' && t == valuetype::kCharacter) {
+    if (op == '+' && t == FieldType::Character) {
       f = left + right;
       continue;
     }
     const long double result = operate(op, r1, r2);
     f = formatValue(result, t, picture, width);
-    if (t == valuetype::kNumeric && f.find('*') != std::string::npos) {
+    if (t == FieldType::Numeric && f.find('*') != std::string::npos) {
       value = result;
       return true;
     }
@@ -322,7 +322,7 @@ struct Overflow {
   std::string text;
   long double value = 0;
 };
-bool replaceReferences(Evaluation& e, std::string& f, char t, std::string_view picture, int width,
+bool replaceReferences(Evaluation& e, std::string& f, FieldType t, std::string_view picture, int width,
                        std::optional<Overflow>& overflow) {
   std::size_t from = 1;
   while (true) {
@@ -347,7 +347,7 @@ bool replaceReferences(Evaluation& e, std::string& f, char t, std::string_view p
     const ValueArray& values = editing ? source->editValues : source->currentValues;
     std::string v = index < values.size() ? values[index] : std::string();
     const FieldDef& def = source->field(field);
-    if (def.type == valuetype::kExtended) {
+    if (def.type == FieldType::Extended) {
       const int32_t block = v.size() >= 4 ? extendedBlockOf(v) : 0;
       if (block == 0) {
         v = std::string(static_cast<std::size_t>(std::max(width, 0)), ' ');
@@ -360,11 +360,11 @@ bool replaceReferences(Evaluation& e, std::string& f, char t, std::string_view p
           index < source->pictures.size() ? source->pictures[index] : std::string();
       // A Time field is read in its own picture: another Time picture puts the units elsewhere.
       const bool otherTimePicture =
-          t == valuetype::kTime && def.type == valuetype::kTime && fieldPicture != picture;
-      if ((t != valuetype::kCharacter && t != def.type) || otherTimePicture) {
+          t == FieldType::Time && def.type == FieldType::Time && fieldPicture != picture;
+      if ((t != FieldType::Character && t != def.type) || otherTimePicture) {
         const long double number = parseValue(v, def.type, fieldPicture);
         v = formatValue(number, t, picture, width);
-        if (t == valuetype::kNumeric && v.find('*') != std::string::npos) overflow = Overflow{v, number};
+        if (t == FieldType::Numeric && v.find('*') != std::string::npos) overflow = Overflow{v, number};
       }
     }
     f = f.substr(0, p - 1) + v + std::string(ft::after(f, q));
@@ -373,8 +373,8 @@ bool replaceReferences(Evaluation& e, std::string& f, char t, std::string_view p
   }
 }
 
-std::string evaluate(Evaluation& e, std::string_view formula, char t, std::string_view picture, int width,
-                     long double& value) {
+std::string evaluate(Evaluation& e, std::string_view formula, FieldType t, std::string_view picture,
+                     int width, long double& value) {
   const Depth depth(e);
   const auto failure = [&] {
     value = 0;
@@ -384,13 +384,13 @@ std::string evaluate(Evaluation& e, std::string_view formula, char t, std::strin
   if (f.empty() || !e.step()) return failure();
   WholeValue whole;
   if (!replaceFunctionCalls(e, f, t, value, whole) || !replaceGroups(e, f, t, whole)) return failure();
-  if (whole && (t == valuetype::kNumeric || t == valuetype::kTime)) {
+  if (whole && (t == FieldType::Numeric || t == FieldType::Time)) {
     // Nothing is left to split or replace: the text is one rendered number or duration (whose
     // overflow asterisks must not be taken for operators).
     if (e.runaway) return failure();
     value = *whole;
     const std::string text = formatValue(value, t, picture, width);
-    return t == valuetype::kNumeric ? text : padLeftOrCut(text, width);
+    return t == FieldType::Numeric ? text : padLeftOrCut(text, width);
   }
   if (applyOperators(e, f, t, picture, width, value)) return e.runaway ? failure() : f;
   std::optional<Overflow> overflow;
@@ -402,10 +402,10 @@ std::string evaluate(Evaluation& e, std::string_view formula, char t, std::strin
   }
   value = parseValue(f, t, picture);
   switch (t) {
-    case valuetype::kNumeric:
+    case FieldType::Numeric:
       return formatValue(value, t, picture, width);
-    case valuetype::kDate:
-    case valuetype::kTime:
+    case FieldType::Date:
+    case FieldType::Time:
       return padLeftOrCut(f, width);
     default:
       return padRight(f, width);
@@ -414,7 +414,7 @@ std::string evaluate(Evaluation& e, std::string_view formula, char t, std::strin
 
 }  // namespace
 
-std::string evaluateFormula(std::string_view formula, char type, std::string_view picture, int width,
+std::string evaluateFormula(std::string_view formula, FieldType type, std::string_view picture, int width,
                             long double& value, bool useEdit, Database& db,
                             const FormulaEnvironment& environment) {
   width = std::clamp(width, 0, kMaxFormulaLength);
@@ -431,7 +431,7 @@ std::string evaluateFormula(std::string_view formula, char type, std::string_vie
   return text;
 }
 
-std::string applyFunction(int n, char type, std::string_view picture, int width,
+std::string applyFunction(int n, FieldType type, std::string_view picture, int width,
                           const std::array<std::string, 3>& texts, const std::array<long double, 3>& values,
                           long double& value, Database&, const FormulaEnvironment& environment) {
   const std::string& t1 = texts[0];
@@ -515,7 +515,7 @@ std::string applyFunction(int n, char type, std::string_view picture, int width,
       if (isContextText(type))
         text = nowText(clockOf(environment));
       else
-        v = parseValue(nowText(clockOf(environment)), valuetype::kTime, "##:mm:ss");
+        v = parseValue(nowText(clockOf(environment)), FieldType::Time, "##:mm:ss");
       break;
     case kFnPi:
       v = 3.1415926536L;
@@ -563,7 +563,7 @@ std::string applyFunction(int n, char type, std::string_view picture, int width,
       if (isContextText(type))
         text = todayText(clockOf(environment));
       else
-        v = parseValue(todayText(clockOf(environment)), valuetype::kDate, "mm-dd-yyyy");
+        v = parseValue(todayText(clockOf(environment)), FieldType::Date, "mm-dd-yyyy");
       break;
     case kFnUcase:
       text = ft::upper(t1);
@@ -583,7 +583,7 @@ std::string applyFunction(int n, char type, std::string_view picture, int width,
       break;
   }
   value = v;
-  if (type == valuetype::kDate || type == valuetype::kNumeric || type == valuetype::kTime)
+  if (type == FieldType::Date || type == FieldType::Numeric || type == FieldType::Time)
     text = formatValue(v, type, picture, width);
   if (text.size() > kMaxResultText) text.resize(kMaxResultText);
   return text;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/platform/Clock.h"
+#include "core/values/FieldType.h"
 
 namespace qb {
 
@@ -35,7 +36,7 @@ struct FormulaEnvironment {
 // or references, a Database that is not open, a field number out of range) and an empty formula
 // give `width` blanks and 0; so does a rewriting that runs away (nesting or growth far beyond
 // what a 255-character formula can hold).
-std::string evaluateFormula(std::string_view formula, char type, std::string_view picture, int width,
+std::string evaluateFormula(std::string_view formula, FieldType type, std::string_view picture, int width,
                             long double& value, bool useEdit, Database& db,
                             const FormulaEnvironment& environment = {});
 
@@ -43,7 +44,7 @@ std::string evaluateFormula(std::string_view formula, char type, std::string_vie
 // values for a result of `type`, `picture` and `width`. A function that yields text gives, for
 // D, N and T, the rendering of 0; one that yields a number gives, for C and E, the empty text.
 // At most 76 characters.
-std::string applyFunction(int n, char type, std::string_view picture, int width,
+std::string applyFunction(int n, FieldType type, std::string_view picture, int width,
                           const std::array<std::string, 3>& texts, const std::array<long double, 3>& values,
                           long double& value, Database& db, const FormulaEnvironment& environment = {});
 

@@ -34,7 +34,9 @@ constexpr std::string_view kNumericFunctions[] = {
 constexpr std::string_view kTimeFunctions[] = {"Hours", "Minutes", "Now", "Seconds"};
 
 // Whether function n's first argument is a date (Adddays ... Year).
-bool takesDateFirst(int n) { return n >= 1 && n <= kFunctionCount && functionDef(n).parameters[0] == 'D'; }
+bool takesDateFirst(int n) {
+  return n >= 1 && n <= kFunctionCount && fieldTypeOf(functionDef(n).parameters[0]) == FieldType::Date;
+}
 
 void clearFunction(ConditionRow& row) {
   row.functionNumber = 0;
@@ -87,7 +89,7 @@ struct PrepareError {
 
 // One attempt at a function value; an error leaves the row's function bytes cleared.
 std::optional<PrepareError> prepareFunction(Database& active, ConditionRow& row, std::string& value,
-                                            char type, const std::vector<ConditionFieldEntry>& entries) {
+                                            FieldType type, const std::vector<ConditionFieldEntry>& entries) {
   size_t open = value.find('(');
   const int n = findFunction(
       cut(asciiUpper(value.substr(1, open == std::string::npos ? std::string::npos : open - 1)), 10));
@@ -127,7 +129,7 @@ std::optional<PrepareError> prepareFunction(Database& active, ConditionRow& row,
       row.argumentFields[i] = static_cast<uint8_t>(entries[static_cast<size_t>(entry)].field);
     } else if (i == 0 && takesDateFirst(n)) {
       std::string date = trimmed(argument);
-      if (!normaliseEntry(date, 'D', "A", "##-##-####", 10, usDates))
+      if (!normaliseEntry(date, FieldType::Date, "A", "##-##-####", 10, usDates))
         return PrepareError{std::string(kInvalidDateCaption), dateReentryPrompt(usDates)};
       if (date != argument) {
         argument = date;
@@ -169,28 +171,27 @@ int findConditionField(const std::vector<ConditionFieldEntry>& entries, std::str
   return -1;
 }
 
-bool conditionFunctionAllowed(int n, char type) {
+bool conditionFunctionAllowed(int n, FieldType type) {
   if (n < 1 || n > kFunctionCount) return false;
   const auto offered = [&](const auto& names) {
     return std::any_of(std::begin(names), std::end(names),
                        [&](std::string_view name) { return findFunction(name) == n; });
   };
   switch (type) {
-    case 'C':
-    case 'E':
+    case FieldType::Character:
+    case FieldType::Extended:
       return offered(kCharacterFunctions);
-    case 'D':
+    case FieldType::Date:
       return offered(kDateFunctions);
-    case 'N':
+    case FieldType::Numeric:
       return offered(kNumericFunctions);
-    case 'T':
+    case FieldType::Time:
       return offered(kTimeFunctions);
-    default:
-      return false;
   }
+  return false;
 }
 
-std::vector<int> conditionFunctions(char type) {
+std::vector<int> conditionFunctions(FieldType type) {
   std::vector<int> functions;
   for (int n = 1; n <= kFunctionCount; ++n)
     if (conditionFunctionAllowed(n, type)) functions.push_back(n);
@@ -219,12 +220,14 @@ bool prepareConditionValue(Database& active, ConditionRow& row,
         row.argumentFields[0] = static_cast<uint8_t>(entries[static_cast<size_t>(entry)].field);
         row.argumentTexts[0] = cut(value, ConditionRow::kArgumentCapacity);
       }
-    } else if (row.operatorNumber >= 1 && row.operatorNumber < ConditionRow::kContains && field.type != 'E') {
+    } else if (row.operatorNumber >= 1 && row.operatorNumber < ConditionRow::kContains &&
+               field.type != FieldType::Extended) {
       const std::string& picture = owner->pictures[static_cast<size_t>(row.fieldNumber - 1)];
       if (!normaliseEntry(value, field.type, field.format, picture, field.width, usDates)) {
-        error = field.type == 'D' ? PrepareError{std::string(kInvalidDateCaption), dateReentryPrompt(usDates)}
-                                  : PrepareError{std::string(kInvalidTimeCaption),
-                                                 timeReentryPrompt(field.formatLetter(), field.width)};
+        error = field.type == FieldType::Date
+                    ? PrepareError{std::string(kInvalidDateCaption), dateReentryPrompt(usDates)}
+                    : PrepareError{std::string(kInvalidTimeCaption),
+                                   timeReentryPrompt(field.formatLetter(), field.width)};
       }
     }
     if (!error) {
@@ -245,7 +248,7 @@ bool prepareConditionValue(Database& active, ConditionRow& row,
 void toDisplayDate(Database& active, ConditionRow& row, bool usDates) {
   Database* owner = active.workspace->database(row.databaseNumber);
   if (!owner || row.fieldNumber < 1 || row.fieldNumber > owner->fieldCount() ||
-      owner->field(row.fieldNumber).type != 'D')
+      owner->field(row.fieldNumber).type != FieldType::Date)
     return;
   const char foreign = usDates ? '.' : '-';
   const auto shown = [&](const std::string& text) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/database/ConditionRow.h"
+#include "core/values/FieldType.h"
 
 namespace qb {
 
@@ -35,8 +36,8 @@ int findConditionField(const std::vector<ConditionFieldEntry>& entries, std::str
 
 // Whether function n may give the value of a condition on a field of `type` (Extended counts as
 // Character), and those functions in table order.
-bool conditionFunctionAllowed(int n, char type);
-std::vector<int> conditionFunctions(char type);
+bool conditionFunctionAllowed(int n, FieldType type);
+std::vector<int> conditionFunctions(FieldType type);
 
 // How the dialog shows a row's link (0 none, 1, 2) and operator (1..8; 0 none).
 inline constexpr std::array<std::string_view, 3> kConditionLinkNames = {"   ", "and", "or "};

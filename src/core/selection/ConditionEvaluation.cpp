@@ -42,7 +42,7 @@ const FieldValue& currentText(Database& db, int field) {
 // beginning (at most 76 characters) or the whole of its long text.
 std::string fieldText(Database& db, int field, bool wholeLongText = false) {
   const FieldValue& value = currentText(db, field);
-  if (db.field(field).type != 'E') return value;
+  if (db.field(field).type != FieldType::Extended) return value;
   const int32_t block = extendedBlockOf(value);
   if (block == 0) return {};
   std::string text = readExtendedText(db, block);
@@ -124,12 +124,14 @@ ConditionValue conditionFunctionValue(Database& active, const ConditionRow& row)
     std::string text = isField ? fieldText(*argumentDb, row.argumentFields[i]) : row.argumentTexts[i];
     text = comparableText(std::move(text));
     if (text.size() > kTextLimit) text.resize(kTextLimit);
-    const char argumentType = isField ? argumentDb->field(row.argumentFields[i]).type : ' ';
-    if (isField && (argumentType == 'D' || argumentType == 'N' || argumentType == 'T'))
-      values[i] = parseValue(text, argumentType,
+    const std::optional<FieldType> argumentType =
+        isField ? std::optional<FieldType>(argumentDb->field(row.argumentFields[i]).type) : std::nullopt;
+    if (argumentType && (argumentType == FieldType::Date || argumentType == FieldType::Numeric ||
+                         argumentType == FieldType::Time))
+      values[i] = parseValue(text, *argumentType,
                              argumentDb->pictures[static_cast<size_t>(row.argumentFields[i] - 1)]);
-    else if (i == 0 && function.parameters[0] == 'D')
-      values[i] = parseValue(text, 'D', "mm-dd-yyyy");
+    else if (i == 0 && fieldTypeOf(function.parameters[0]) == FieldType::Date)
+      values[i] = parseValue(text, FieldType::Date, "mm-dd-yyyy");
     else
       values[i] = textToNumber(text);
     texts[i] = std::move(text);
@@ -153,14 +155,14 @@ bool testRow(Database& active, const ConditionRow& row, const ChosenRecords& cho
     // An empty value asks whether the field is empty; ">" and "<>" ask whether it is not.
     // A long text is empty when the field names no block (its 4 bytes are a number, not text).
     const FieldValue& text = currentText(*owner, row.fieldNumber);
-    const bool empty = field.type == 'E' ? extendedBlockOf(text) == 0 : isBlank(text);
+    const bool empty = field.type == FieldType::Extended ? extendedBlockOf(text) == 0 : isBlank(text);
     return op == ConditionRow::kGreater || op == ConditionRow::kNotEqual ? !empty : empty;
   }
 
   Database* reference =
       isFieldReference(row) ? fieldOwner(ws, row.argumentDatabases[0], row.argumentFields[0]) : nullptr;
-  if (op >= ConditionRow::kEqual && op <= ConditionRow::kGreaterOrEqual && field.type != 'C' &&
-      field.type != 'E') {
+  if (op >= ConditionRow::kEqual && op <= ConditionRow::kGreaterOrEqual &&
+      field.type != FieldType::Character && field.type != FieldType::Extended) {
     long double g = 0;
     if (row.functionNumber != 0) {
       g = conditionFunctionValue(active, row).value;
@@ -185,8 +187,10 @@ bool testRow(Database& active, const ConditionRow& row, const ChosenRecords& cho
     v = row.valueText;
   v = comparableText(std::move(v));
   const bool contains = op == ConditionRow::kContains || op == ConditionRow::kNotContains;
-  std::string s = comparableText(fieldText(*owner, row.fieldNumber, field.type == 'E' && contains));
-  if (owner->dateFormatFlag == 0 && contains && field.type == 'D' && !isBlank(s) && s.size() >= 10)
+  std::string s =
+      comparableText(fieldText(*owner, row.fieldNumber, field.type == FieldType::Extended && contains));
+  if (owner->dateFormatFlag == 0 && contains && field.type == FieldType::Date && !isBlank(s) &&
+      s.size() >= 10)
     s = s.substr(3, 2) + "." + s.substr(0, 2) + "." + s.substr(6, 4);  // what the person sees
   return compare(op, s, v);
 }

@@ -52,12 +52,13 @@ JobResult eachPassingRecord(Database& db, JobHost& host, const char* caption, Vi
 std::vector<int> UpdateTable::fieldChoices() const {
   std::vector<int> fields;
   for (int f = 1; f <= m_db->fieldCount(); ++f)
-    if (m_db->field(f).type != 'E') fields.push_back(f);
+    if (m_db->field(f).type != FieldType::Extended) fields.push_back(f);
   return fields;
 }
 
 bool UpdateTable::setField(int n, int field) {
-  if (n < 1 || n > kUpdateRows || field < 1 || field > m_db->fieldCount() || m_db->field(field).type == 'E')
+  if (n < 1 || n > kUpdateRows || field < 1 || field > m_db->fieldCount() ||
+      m_db->field(field).type == FieldType::Extended)
     return false;
   UpdateRow& row = m_rows[static_cast<size_t>(n - 1)];
   if (row.targetField != field) {
@@ -121,7 +122,7 @@ bool confirmRemoval(Database& db) {
 }
 
 std::string countMessage(long count, const char* tail) {
-  std::string text = formatValue(static_cast<long double>(count), 'N', "#,###,###,###", 13);
+  std::string text = formatValue(static_cast<long double>(count), FieldType::Numeric, "#,###,###,###", 13);
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
   return text + tail;
 }
@@ -152,7 +153,8 @@ JobResult updateRecords(Database& db, const UpdateRows& rows, JobHost& host, lon
       std::string text =
           evaluateFormula(row.formulaText, field.type, db.pictures[static_cast<size_t>(row.targetField - 1)],
                           field.width, value, true, db);
-      if (field.type == 'C' && field.formatLetter() == 'C') text = asciiUpper(std::move(text));
+      if (field.type == FieldType::Character && field.formatLetter() == 'C')
+        text = asciiUpper(std::move(text));
       db.editValues[static_cast<size_t>(row.targetField - 1)] = text;
     }
     int32_t record = r;

@@ -122,7 +122,7 @@ int32_t quickSearch(Database& db, const std::vector<std::string>& texts, const S
     if (!normaliseWithReentry(prompter, text, field.type, field.format, picture, field.width, usDates,
                               usDates))
       return 0;
-    if (field.type == 'D')
+    if (field.type == FieldType::Date)
       for (char& c : text)
         if (c == '?') c = '0';
     value.replace(0, std::min(text.size(), value.size()), text.substr(0, value.size()));

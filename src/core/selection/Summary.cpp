@@ -24,7 +24,9 @@ std::string withoutBlanks(std::string text) {
   return text;
 }
 
-bool isFigureType(char type) { return type == 'D' || type == 'N' || type == 'T'; }
+bool isFigureType(FieldType type) {
+  return type == FieldType::Date || type == FieldType::Numeric || type == FieldType::Time;
+}
 
 // The decimals of a General Numeric value: the characters after its ".", none without one.
 int storedDecimals(const FieldValue& value) {
@@ -40,7 +42,7 @@ void gather(Database& db, const ValueArray& values) {
     const auto i = static_cast<size_t>(f - 1);
     const FieldDef& field = db.field(f);
     const FieldValue& value = values[i];
-    if (field.type == 'E') {
+    if (field.type == FieldType::Extended) {
       if (extendedBlockOf(value) != 0) ++s.counts[i];
       continue;
     }
@@ -51,7 +53,7 @@ void gather(Database& db, const ValueArray& values) {
     s.sums[i] += v;
     if (s.counts[i] == 1 || v < s.minimums[i]) s.minimums[i] = v;
     if (s.counts[i] == 1 || v > s.maximums[i]) s.maximums[i] = v;
-    if (field.type == 'N') {
+    if (field.type == FieldType::Numeric) {
       const int d = field.formatLetter() == 'G' ? storedDecimals(value) : field.decimals();
       s.decimals[i] = static_cast<uint8_t>(std::max<int>(s.decimals[i], d));
     }
@@ -64,7 +66,7 @@ void finish(Database& db, bool withAverages) {
   SummaryRecord& s = db.summary;
   for (int f = 1; f <= db.fieldCount(); ++f) {
     const auto i = static_cast<size_t>(f - 1);
-    const char type = db.field(f).type;
+    const FieldType type = db.field(f).type;
     const int32_t count = s.counts[i];
     if (count > 0 && withAverages) s.averages[i] = s.sums[i] / count;
     s.countWidth = std::max<int>(s.countWidth, static_cast<int>(summaryCount(count).size()));
@@ -75,7 +77,7 @@ void finish(Database& db, bool withAverages) {
     fit(s.minimumWidth, s.minimums[i]);
     fit(s.averageWidth, s.averages[i]);
     fit(s.maximumWidth, s.maximums[i]);
-    if (type != 'D') fit(s.sumWidth, s.sums[i]);
+    if (type != FieldType::Date) fit(s.sumWidth, s.sums[i]);
   }
   s.updateTotalWidth();
 }
@@ -103,27 +105,30 @@ ColumnEnds columnEnds(const SummaryRecord& s) {
 
 }  // namespace
 
-std::string summaryCount(int32_t count) { return withoutBlanks(formatValue(count, 'N', kCountPicture, 13)); }
+std::string summaryCount(int32_t count) {
+  return withoutBlanks(formatValue(count, FieldType::Numeric, kCountPicture, 13));
+}
 
 std::string summaryFigure(const Database& db, int f, long double value) {
   const FieldDef& field = db.field(f);
   switch (field.type) {
-    case 'D': {
-      const std::string date = formatValue(value, 'D', "mm-dd-yyyy", 10);
+    case FieldType::Date: {
+      const std::string date = formatValue(value, FieldType::Date, "mm-dd-yyyy", 10);
       if (db.dateFormatFlag != 0 || date.size() != 10) return date;
       return date.substr(3, 2) + "." + date.substr(0, 2) + "." + date.substr(6, 4);
     }
-    case 'N': {
+    case FieldType::Numeric: {
       const int d = db.summary.decimals[static_cast<size_t>(f - 1)];
       const std::string format = std::string("Com.") + (d < 10 ? " " : "") + std::to_string(d);
       const int width = d + kNumericFigureRoom;
-      return withoutBlanks(formatValue(value, 'N', buildPicture(format, 'N', width), width));
+      return withoutBlanks(
+          formatValue(value, FieldType::Numeric, buildPicture(format, FieldType::Numeric, width), width));
     }
-    case 'T': {
+    case FieldType::Time: {
       const std::string picture =
           std::string(static_cast<size_t>(std::max(kTimeFigureWidth - field.width, 0)), '#') +
           db.pictures[static_cast<size_t>(f - 1)];
-      return withoutBlanks(formatValue(value, 'T', picture, kTimeFigureWidth));
+      return withoutBlanks(formatValue(value, FieldType::Time, picture, kTimeFigureWidth));
     }
     default:
       return {};
@@ -173,7 +178,7 @@ std::string summaryLine(const Database& db, int f) {
   const auto i = static_cast<size_t>(f - 1);
   std::string line(static_cast<size_t>(s.summaryWidth), ' ');
   putRight(line, std::to_string(f), 3);
-  line[4] = field.type;
+  line[4] = typeLetter(field.type);
   std::string name = field.name;
   name.resize(FieldDef::kNameCapacity, ' ');
   line.replace(6, name.size(), name);
@@ -182,7 +187,7 @@ std::string summaryLine(const Database& db, int f) {
     putRight(line, summaryFigure(db, f, s.minimums[i]), ends.minimum);
     putRight(line, summaryFigure(db, f, s.averages[i]), ends.average);
     putRight(line, summaryFigure(db, f, s.maximums[i]), ends.maximum);
-    if (field.type != 'D') putRight(line, summaryFigure(db, f, s.sums[i]), ends.sum);
+    if (field.type != FieldType::Date) putRight(line, summaryFigure(db, f, s.sums[i]), ends.sum);
   }
   return line;
 }

@@ -9,32 +9,32 @@ namespace qb {
 namespace {
 
 struct TypeEntry {
-  char letter;
+  FieldType type;
   const char* name;
   std::vector<std::string> formats;  // with the U.S.A. name of the first date format
 };
 
 const std::array<TypeEntry, 5>& typeTable() {
   static const std::array<TypeEntry, 5> table = {{
-      {valuetype::kCharacter, "Character", {"General", "Capitalized"}},
-      {valuetype::kNumeric,
+      {FieldType::Character, "Character", {"General", "Capitalized"}},
+      {FieldType::Numeric,
        "Numeric",
        {"General", "Fixed", "Commas", "$ Monetary", std::string(1, valuetype::kPoundSign) + " Monetary"}},
-      {valuetype::kDate,
+      {FieldType::Date,
        "Date",
        {"A - Mo-Da-Year", "B - Mo-Year", "C - Da Mon Year", "D - Mon Year", "E - Month Da, Year",
         "F - Month, Year"}},
-      {valuetype::kTime,
+      {FieldType::Time,
        "Time",
        {"A - Hr:Mn:Sc", "B - Hr:Mn", "C - Mn:Sc", "D - Da:Hr", "E - Da:Hr:Mn", "F - Da:Hr:Mn:Sc"}},
-      {valuetype::kExtended, "Extended", {"Extended"}},
+      {FieldType::Extended, "Extended", {"Extended"}},
   }};
   return table;
 }
 
-const TypeEntry* findType(char type) {
+const TypeEntry* findType(FieldType type) {
   for (const auto& entry : typeTable())
-    if (entry.letter == type) return &entry;
+    if (entry.type == type) return &entry;
   return nullptr;
 }
 
@@ -42,41 +42,40 @@ const TypeEntry* findType(char type) {
 constexpr std::array<std::string_view, 4> kNumericTags = {"Fix.", "Com.", "$Mo.", "\x9cMo."};
 
 // Format letters by list position.
-std::string_view formatLetters(char type) {
+std::string_view formatLetters(FieldType type) {
   switch (type) {
-    case valuetype::kCharacter:
+    case FieldType::Character:
       return "GC";
-    case valuetype::kNumeric:
+    case FieldType::Numeric:
       return "GFC$\x9c";
-    case valuetype::kDate:
-    case valuetype::kTime:
+    case FieldType::Date:
+    case FieldType::Time:
       return "ABCDEF";
-    case valuetype::kExtended:
+    case FieldType::Extended:
       return "E";
-    default:
-      return {};
   }
+  return {};
 }
 
 }  // namespace
 
-std::string typeName(char type) {
+std::string typeName(FieldType type) {
   const TypeEntry* entry = findType(type);
   return entry ? entry->name : std::string();
 }
 
-std::vector<std::string> formatNames(char type, bool usDates) {
+std::vector<std::string> formatNames(FieldType type, bool usDates) {
   const TypeEntry* entry = findType(type);
   if (!entry) return {};
   auto names = entry->formats;
-  if (type == valuetype::kDate && !usDates) names[0] = "A - Da.Mo.Year";
+  if (type == FieldType::Date && !usDates) names[0] = "A - Da.Mo.Year";
   return names;
 }
 
-std::string formatText(char type, int formatIndex, int decimals) {
+std::string formatText(FieldType type, int formatIndex, int decimals) {
   const TypeEntry* entry = findType(type);
   if (!entry || formatIndex < 0 || formatIndex >= static_cast<int>(entry->formats.size())) return {};
-  if (type == valuetype::kNumeric && formatIndex > 0) {
+  if (type == FieldType::Numeric && formatIndex > 0) {
     decimals = std::clamp(decimals, 0, 99);
     std::string text(kNumericTags[static_cast<std::size_t>(formatIndex - 1)]);
     text += valuetext::padLeft(std::to_string(decimals), 2);
@@ -85,7 +84,7 @@ std::string formatText(char type, int formatIndex, int decimals) {
   return entry->formats[static_cast<std::size_t>(formatIndex)].substr(0, 6);
 }
 
-int formatIndex(char type, std::string_view formatText) {
+int formatIndex(FieldType type, std::string_view formatText) {
   if (formatText.empty()) return -1;
   const auto position = formatLetters(type).find(formatText.front());
   return position == std::string_view::npos ? -1 : static_cast<int>(position);
@@ -97,9 +96,9 @@ int formatDecimals(std::string_view formatText) {
   return static_cast<int>(valuetext::fieldNumber(digits));
 }
 
-WidthRange validWidths(char type, char formatLetter, int decimals) {
+WidthRange validWidths(FieldType type, char formatLetter, int decimals) {
   switch (type) {
-    case valuetype::kNumeric: {
+    case FieldType::Numeric: {
       const bool monetary = formatLetter == '$' || formatLetter == valuetype::kPoundSign;
       const int d = decimals;
       const int minimum = monetary ? (d == 0 ? 2 : d + 3) : (d == 0 ? 1 : d + 2);
@@ -108,11 +107,11 @@ WidthRange validWidths(char type, char formatLetter, int decimals) {
       if (formatLetter == 'C') return {minimum, 25 - (d - 1) / 3};
       return {minimum, 26 - (d - 1) / 3};
     }
-    case valuetype::kDate:
+    case FieldType::Date:
       return {10, 10};
-    case valuetype::kExtended:
+    case FieldType::Extended:
       return {4, 4};
-    case valuetype::kTime:
+    case FieldType::Time:
       if (formatLetter == 'A' || formatLetter == 'E') return {7, 11};
       if (formatLetter == 'F') return {10, 14};
       return {4, 8};
@@ -121,28 +120,28 @@ WidthRange validWidths(char type, char formatLetter, int decimals) {
   }
 }
 
-std::string defaultPicture(char type) {
+std::string defaultPicture(FieldType type) {
   switch (type) {
-    case valuetype::kDate:
+    case FieldType::Date:
       return "mm-dd-yyyy";
-    case valuetype::kNumeric:
+    case FieldType::Numeric:
       return std::string(19, '#') + "." + std::string(18, '#');
-    case valuetype::kTime:
+    case FieldType::Time:
       return "#####:hh:mm:ss";
     default:
       return {};
   }
 }
 
-int defaultWidth(char type) {
+int defaultWidth(FieldType type) {
   switch (type) {
-    case valuetype::kCharacter:
+    case FieldType::Character:
       return 76;
-    case valuetype::kDate:
+    case FieldType::Date:
       return 10;
-    case valuetype::kNumeric:
+    case FieldType::Numeric:
       return 39;
-    case valuetype::kTime:
+    case FieldType::Time:
       return 14;
     default:
       return 0;

@@ -49,13 +49,13 @@ std::string timePicture(char letter, int width) {
 
 }  // namespace
 
-std::string buildPicture(std::string_view formatText, char type, int width) {
+std::string buildPicture(std::string_view formatText, FieldType type, int width) {
   switch (type) {
-    case valuetype::kNumeric:
+    case FieldType::Numeric:
       return numericPicture(formatText, width);
-    case valuetype::kDate:
+    case FieldType::Date:
       return "##-##-####";
-    case valuetype::kTime:
+    case FieldType::Time:
       return timePicture(formatText.empty() ? '\0' : formatText.front(), width);
     default:
       return {};

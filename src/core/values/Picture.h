@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/values/FieldType.h"
+
 namespace qb {
 
 // The picture of a field from its format text, type letter and width. Empty for Character,
 // Extended and Numeric General fields, and for a Time format letter outside A-F.
-std::string buildPicture(std::string_view formatText, char type, int width);
+std::string buildPicture(std::string_view formatText, FieldType type, int width);
 
 // Lays the characters of `numberText` into the "#" slots of `picture`, left to right; a
 // character with no slot left is written over the last position and the rest are dropped.

@@ -28,17 +28,17 @@ std::string timeReentryPrompt(char formatLetter, int width) {
   return std::string("New Time:   (in format ").append(hint.substr(hint.size() - keep));
 }
 
-std::string_view reentryCaption(char type) {
-  if (type == valuetype::kNumeric) return kNumberTooLargeCaption;
-  return type == valuetype::kDate ? kInvalidDateCaption : kInvalidTimeCaption;
+std::string_view reentryCaption(FieldType type) {
+  if (type == FieldType::Numeric) return kNumberTooLargeCaption;
+  return type == FieldType::Date ? kInvalidDateCaption : kInvalidTimeCaption;
 }
 
-bool normaliseWithReentry(Prompter& prompter, std::string& entry, char type, std::string_view formatText,
+bool normaliseWithReentry(Prompter& prompter, std::string& entry, FieldType type, std::string_view formatText,
                           std::string_view picture, int width, bool databaseUsDates, bool settingsUsDates) {
   while (!normaliseEntry(entry, type, formatText, picture, width, databaseUsDates)) {
     const std::string caption(reentryCaption(type));
-    const std::string prompt = type == valuetype::kNumeric ? std::string(kNumberReentryPrompt)
-                               : type == valuetype::kDate
+    const std::string prompt = type == FieldType::Numeric ? std::string(kNumberReentryPrompt)
+                               : type == FieldType::Date
                                    ? dateReentryPrompt(settingsUsDates)
                                    : timeReentryPrompt(formatText.empty() ? 'A' : formatText.front(), width);
     auto answer = prompter.input(caption, prompt, entry, width, false);

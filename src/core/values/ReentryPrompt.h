@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/host/Prompter.h"
+#include "core/values/FieldType.h"
 
 namespace qb {
 
@@ -15,7 +16,7 @@ inline constexpr std::string_view kNumberTooLargeCaption = "Number too large for
 inline constexpr std::string_view kNumberReentryPrompt = "New Number:";
 
 // The caption of the re-entry prompt for a refused entry of a field of `type` (N, D or T).
-std::string_view reentryCaption(char type);
+std::string_view reentryCaption(FieldType type);
 
 // "New Date:  (in format mm-dd-yyyy)", or "... dd.mm.yyyy)" when `usDates` is false.
 std::string dateReentryPrompt(bool usDates);
@@ -30,7 +31,7 @@ std::string timeReentryPrompt(char formatLetter, int width);
 // Returns false when the person cancels; `entry` then holds the last refused text.
 // `databaseUsDates` is the Database's copy of the date setting (how dates are read),
 // `settingsUsDates` the program setting (which form the prompt names).
-bool normaliseWithReentry(Prompter& prompter, std::string& entry, char type, std::string_view formatText,
+bool normaliseWithReentry(Prompter& prompter, std::string& entry, FieldType type, std::string_view formatText,
                           std::string_view picture, int width, bool databaseUsDates, bool settingsUsDates);
 
 }  // namespace qb

@@ -85,7 +85,7 @@ bool normaliseTime(std::string& entry, std::string_view picture, int width) {
 
 }  // namespace
 
-bool normaliseEntry(std::string& entry, char type, std::string_view formatText, std::string_view picture,
+bool normaliseEntry(std::string& entry, FieldType type, std::string_view formatText, std::string_view picture,
                     int width, bool usDates) {
   if (valuetext::trimmed(entry).empty()) {
     // Tabs, line ends and zero bytes are no value a field can hold: the entry is empty.
@@ -93,22 +93,22 @@ bool normaliseEntry(std::string& entry, char type, std::string_view formatText, 
     return true;
   }
   switch (type) {
-    case valuetype::kCharacter:
+    case FieldType::Character:
       if (!formatText.empty() && formatText.front() == 'C')
         for (char& c : entry)
           if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       return true;
-    case valuetype::kNumeric: {
+    case FieldType::Numeric: {
       // A number the field cannot show would be stored as its overflow asterisks and lost.
       std::string shown =
-          formatValue(parseValue(entry, valuetype::kNumeric, picture), valuetype::kNumeric, picture, width);
+          formatValue(parseValue(entry, FieldType::Numeric, picture), FieldType::Numeric, picture, width);
       if (shown.find('*') != std::string::npos) return false;
       entry = std::move(shown);
       return true;
     }
-    case valuetype::kDate:
+    case FieldType::Date:
       return normaliseDate(entry, usDates);
-    case valuetype::kTime:
+    case FieldType::Time:
       return normaliseTime(entry, picture, width);
     default:
       return true;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/values/FieldType.h"
+
 namespace qb {
 
 // Checks `entry` for a field of `type` with format text `formatText`, `picture` and `width`, and
@@ -22,7 +24,7 @@ namespace qb {
 //  - Time: "." may stand for ":"; the text is right-aligned to the width and must have ":" just
 //    where the picture has; an entry of zeros only becomes a zero duration. Refused when the
 //    units are out of range.
-bool normaliseEntry(std::string& entry, char type, std::string_view formatText, std::string_view picture,
+bool normaliseEntry(std::string& entry, FieldType type, std::string_view formatText, std::string_view picture,
                     int width, bool usDates);
 
 }  // namespace qb

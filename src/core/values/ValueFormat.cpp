@@ -27,26 +27,26 @@ std::string generalNumber(long double x, int width) {
 
 }  // namespace
 
-std::string formatValue(long double x, char type, std::string_view picture, int width) {
+std::string formatValue(long double x, FieldType type, std::string_view picture, int width) {
   switch (type) {
-    case valuetype::kNumeric:
+    case FieldType::Numeric:
       if (picture.empty()) return generalNumber(x, width);
       return applyPicture(formatNumber(x, pictureNumberWidth(picture), pictureDecimals(picture)), picture,
                           true);
-    case valuetype::kDate:
+    case FieldType::Date:
       return dayNumberToText(x);
-    case valuetype::kTime:
+    case FieldType::Time:
       return formatDuration(x, picture);
     default:
       return {};
   }
 }
 
-long double parseValue(std::string_view text, char type, std::string_view picture) {
+long double parseValue(std::string_view text, FieldType type, std::string_view picture) {
   switch (type) {
-    case valuetype::kDate:
+    case FieldType::Date:
       return dateToDayNumber(text);
-    case valuetype::kTime:
+    case FieldType::Time:
       return parseDuration(text, picture);
     default:
       return textToNumber(text);

@@ -15,7 +15,7 @@ namespace qb::test {
 
 using RecordingPrompter = ScriptedPrompter;
 
-inline FieldDef makeField(const std::string& name, char type, const std::string& format, int width) {
+inline FieldDef makeField(const std::string& name, FieldType type, const std::string& format, int width) {
   FieldDef f;
   f.name = name;
   f.type = type;

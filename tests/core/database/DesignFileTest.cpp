@@ -56,9 +56,9 @@ class DesignFileTest : public ::testing::Test {
 };
 
 TEST_F(DesignFileTest, NewDesignGetsDefaultIndexColumnsAndForm) {
-  ASSERT_TRUE(fx.makeDesign("Cards", {makeField("Name", 'C', "Genera", 20),
-                                      makeField("City", 'C', "Capita", 15),
-                                      makeField("Zip", 'N', "Fix. 2", 8)}));
+  ASSERT_TRUE(fx.makeDesign("Cards", {makeField("Name", FieldType::Character, "Genera", 20),
+                                      makeField("City", FieldType::Character, "Capita", 15),
+                                      makeField("Zip", FieldType::Numeric, "Fix. 2", 8)}));
   Bytes x;
   x.u8(255).u8(3);
   x.field("Name      ", 'C', "Genera", 20);
@@ -76,7 +76,9 @@ TEST_F(DesignFileTest, KeyFieldNumbersPastTheCountAreWrittenAsZero) {
   IndexDef shortened = makeIndex("Two", {{2, 'D'}});
   shortened.keyFields[1] = 1;  // left over from a key field that was dropped
   shortened.keyOrders[1] = 'A';
-  ASSERT_TRUE(fx.makeDesign("Keys", {makeField("A", 'C', "Genera", 10), makeField("B", 'C', "Genera", 10)},
+  ASSERT_TRUE(fx.makeDesign("Keys",
+                            {makeField("A", FieldType::Character, "Genera", 10),
+                             makeField("B", FieldType::Character, "Genera", 10)},
                             {shortened}));
   const std::vector<unsigned char> bytes = dsn("keys.dsn");
   const size_t index = 2 + 2 * 20 + 1;  // after the mark, the field count, 2 fields and the index count
@@ -88,8 +90,9 @@ TEST_F(DesignFileTest, KeyFieldNumbersPastTheCountAreWrittenAsZero) {
 }
 
 TEST_F(DesignFileTest, ThirteenFieldsTakeOneRowEachAndExtendedFirstFieldGivesKeylessIndex) {
-  std::vector<FieldDef> fields{makeField("Notes", 'E', "Extend", 4)};
-  for (int i = 2; i <= 13; ++i) fields.push_back(makeField("F" + std::to_string(i), 'C', "Genera", 1));
+  std::vector<FieldDef> fields{makeField("Notes", FieldType::Extended, "Extend", 4)};
+  for (int i = 2; i <= 13; ++i)
+    fields.push_back(makeField("F" + std::to_string(i), FieldType::Character, "Genera", 1));
   ASSERT_TRUE(fx.makeDesign("Wide", fields));
   auto db = readBack("Wide");
   ASSERT_EQ(db->indexCount(), 1);
@@ -106,12 +109,13 @@ TEST_F(DesignFileTest, ThirteenFieldsTakeOneRowEachAndExtendedFirstFieldGivesKey
 
 TEST_F(DesignFileTest, FormulasAndLinksAreWrittenWithUnusedLinksRemoved) {
   auto db = constructDatabase(fx.ws, fx.folder(), "Orders", 0, 1);
-  db->fields = {makeField("Customer", 'C', "Genera", 8), makeField("Total", 'N', "$Mo. 2", 10)};
+  db->fields = {makeField("Customer", FieldType::Character, "Genera", 8),
+                makeField("Total", FieldType::Numeric, "$Mo. 2", 10)};
   db->indexes = {makeIndex("Bycust", {{1, 'A'}, {2, 'D'}})};
   db->columns = {{2, 12}};
   db->formLabels = {{3, 1, "Order"}};
   db->formFields = {{20, 1, 1}};
-  db->formulas = {{'N', "F    2", 10, 5, 7, "{Total}*2"}};
+  db->formulas = {{FieldType::Numeric, "F    2", 10, 5, 7, "{Total}*2"}};
   db->links.resize(12);
   db->links[0] = {2, 4, 1, 1, 1, "Cust"};
   db->links[2] = {1, 0, 2, 3, 2, "Items"};
@@ -242,8 +246,8 @@ TEST_F(DesignFileTest, BadCalculatedItemsEndTheListWithoutFailingTheRead) {
 
 TEST_F(DesignFileTest, RereadFormulasReplacesTheItemsFromTheFile) {
   auto db = constructDatabase(fx.ws, fx.folder(), "R", 0, 1);
-  db->fields = {makeField("A", 'C', "Genera", 20)};
-  db->formulas = {{'C', "G     ", 5, 1, 1, "@Ucase({A})"}};
+  db->fields = {makeField("A", FieldType::Character, "Genera", 20)};
+  db->formulas = {{FieldType::Character, "G     ", 5, 1, 1, "@Ucase({A})"}};
   db->formLabels = {{1, 1, "x"}};
   db->formFields = {{5, 1, 1}};
   ASSERT_TRUE(writeDesign(*db));

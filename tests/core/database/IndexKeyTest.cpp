@@ -6,7 +6,7 @@
 namespace qb {
 namespace {
 
-FieldDef field(char type, const std::string& format, int width) {
+FieldDef field(FieldType type, const std::string& format, int width) {
   FieldDef f;
   f.name = "F";
   f.type = type;
@@ -44,17 +44,22 @@ TEST(IndexKeyTest, PartsPerTypeAreBuiltFromTheStoredBytes) {
     std::string part;
   };
   const Case cases[] = {
-      {"character upper-cased", field('C', "Genera", 10), "smith     ", "SMITH     "},
-      {"same for Smith", field('C', "Genera", 10), "Smith     ", "SMITH     "},
-      {"bytes above 127 kept", field('C', "Genera", 4), "\x81\x9c" "ab", "\x81\x9c" "AB"},
-      {"date year first", field('D', "C - Da", 10), "03-07-1991", "199103-07-"},
-      {"empty date", field('D', "A - Mo", 10), "          ", "          "},
-      {"wide character cut to 26", field('C', "Genera", 40), std::string(26, 'a') + "zzz" + std::string(11, ' '),
-       std::string(26, 'A')},
-      {"time as stored", field('T', "A - Hr", 9), "  1:30:00", "  1:30:00"},
-      {"extended block number", field('E', "Extend", 4), std::string("\x05\0\0\0", 4), std::string("\x05\0\0\0", 4)},
-      {"positive fixed number", field('N', "Fix. 2", 9), "     3.00", "     3.00"},
-      {"negative fixed number complemented", field('N', "Fix. 2", 9), "   -12.50",
+      {"character upper-cased", field(FieldType::Character, "Genera", 10), "smith     ", "SMITH     "},
+      {"same for Smith", field(FieldType::Character, "Genera", 10), "Smith     ", "SMITH     "},
+      {"bytes above 127 kept", field(FieldType::Character, "Genera", 4),
+       "\x81\x9c"
+       "ab",
+       "\x81\x9c"
+       "AB"},
+      {"date year first", field(FieldType::Date, "C - Da", 10), "03-07-1991", "199103-07-"},
+      {"empty date", field(FieldType::Date, "A - Mo", 10), "          ", "          "},
+      {"wide character cut to 26", field(FieldType::Character, "Genera", 40),
+       std::string(26, 'a') + "zzz" + std::string(11, ' '), std::string(26, 'A')},
+      {"time as stored", field(FieldType::Time, "A - Hr", 9), "  1:30:00", "  1:30:00"},
+      {"extended block number", field(FieldType::Extended, "Extend", 4), std::string("\x05\0\0\0", 4),
+       std::string("\x05\0\0\0", 4)},
+      {"positive fixed number", field(FieldType::Numeric, "Fix. 2", 9), "     3.00", "     3.00"},
+      {"negative fixed number complemented", field(FieldType::Numeric, "Fix. 2", 9), "   -12.50",
        "\x01" + complemented("  -12.50")},
   };
   for (const Case& c : cases) {
@@ -66,7 +71,9 @@ TEST(IndexKeyTest, PartsPerTypeAreBuiltFromTheStoredBytes) {
 }
 
 TEST(IndexKeyTest, KeysOrderRecordsAscendingAndDescending) {
-  const std::vector<FieldDef> fields{field('N', "Fix. 2", 9), field('D', "A - Mo", 10), field('C', "Genera", 3)};
+  const std::vector<FieldDef> fields{field(FieldType::Numeric, "Fix. 2", 9),
+                                     field(FieldType::Date, "A - Mo", 10),
+                                     field(FieldType::Character, "Genera", 3)};
   auto key = [&](const IndexDef& index, const std::string& n, const std::string& d, const std::string& c,
                  int32_t r) { return buildKey(fields, index, {n, d, c}, r); };
   const IndexDef byNumber = keyed({{1, 'A'}});
@@ -84,8 +91,10 @@ TEST(IndexKeyTest, KeysOrderRecordsAscendingAndDescending) {
 }
 
 TEST(IndexKeyTest, KeyTextIsCutAtSixtyBytesAndLengthAtSixtyFour) {
-  const std::vector<FieldDef> fields{field('C', "Genera", 30), field('C', "Genera", 30), field('C', "Genera", 10),
-                                     field('N', "Genera", 5), field('N', "Com. 2", 8)};
+  const std::vector<FieldDef> fields{
+      field(FieldType::Character, "Genera", 30), field(FieldType::Character, "Genera", 30),
+      field(FieldType::Character, "Genera", 10), field(FieldType::Numeric, "Genera", 5),
+      field(FieldType::Numeric, "Com. 2", 8)};
   const IndexDef three = keyed({{1, 'A'}, {2, 'A'}, {3, 'A'}});
   EXPECT_EQ(keyLength(fields, three), 64);
   const std::string key = buildKey(fields, three, {std::string(30, 'a'), std::string(30, 'b'), "cccccccccc"}, 5);
@@ -98,7 +107,7 @@ TEST(IndexKeyTest, KeyTextIsCutAtSixtyBytesAndLengthAtSixtyFour) {
 }
 
 TEST(IndexKeyTest, GeneralNumbersKeyOnTheirIntegerPartInTwentySixCharacters) {
-  const std::vector<FieldDef> fields{field('N', "Genera", 10)};
+  const std::vector<FieldDef> fields{field(FieldType::Numeric, "Genera", 10)};
   const IndexDef index = keyed({{1, 'A'}});
   EXPECT_EQ(buildKey(fields, index, {"      12.5"}, 1), std::string(24, ' ') + "12" + recordBytes(1));
   EXPECT_EQ(buildKey(fields, index, {"        -3"}, 2), "\x01" + complemented(std::string(23, ' ') + "-3") + recordBytes(2));

@@ -44,7 +44,9 @@ class LinksTest : public ::testing::Test {
   }
 
   void makePets(const std::vector<LinkDef>& links = {}) {
-    writeDesign("Pets", {makeField("Owner", 'C', "Genera", 10), makeField("Pet", 'C', "Genera", 10)},
+    writeDesign("Pets",
+                {makeField("Owner", FieldType::Character, "Genera", 10),
+                 makeField("Pet", FieldType::Character, "Genera", 10)},
                 {makeIndex("Byowner", {{1, 'A'}})}, links);
     Database* pets = fx.open("Pets");
     ASSERT_NE(pets, nullptr);
@@ -55,7 +57,9 @@ class LinksTest : public ::testing::Test {
   }
 
   void makeOwners(const std::vector<LinkDef>& links, const std::vector<FormFormula>& formulas = {}) {
-    writeDesign("Owners", {makeField("Name", 'C', "Genera", 10), makeField("City", 'C', "Genera", 10)},
+    writeDesign("Owners",
+                {makeField("Name", FieldType::Character, "Genera", 10),
+                 makeField("City", FieldType::Character, "Genera", 10)},
                 {makeIndex("Names", {{1, 'A'}})}, links, formulas);
   }
 
@@ -184,7 +188,7 @@ TEST_F(LinksTest, ALinkToAMissingDatabaseIsClearedAndDroppedFromTheNextWrite) {
 
 TEST_F(LinksTest, FormulasNamingLinkedFieldsAreEncodedOnceTheLinksResolve) {
   makePets();
-  makeOwners({slaveLink("Pets", 1, 1, 1)}, {{'C', "G     ", 10, 20, 1, "{Pets~Pet}"}});
+  makeOwners({slaveLink("Pets", 1, 1, 1)}, {{FieldType::Character, "G     ", 10, 20, 1, "{Pets~Pet}"}});
   Database* owners = openOwners();
   ASSERT_NE(owners, nullptr);
   Database& pets = *named("Pets");
@@ -194,10 +198,11 @@ TEST_F(LinksTest, FormulasNamingLinkedFieldsAreEncodedOnceTheLinksResolve) {
 
   followFrom(*owners, "smith");
   long double v = 0;
-  EXPECT_EQ(evaluateFormula(owners->formulas[0].formula, 'C', "", 10, v, false, *owners), "Tom       ");
+  EXPECT_EQ(evaluateFormula(owners->formulas[0].formula, FieldType::Character, "", 10, v, false, *owners),
+            "Tom       ");
   // A Database closed since: the reference fails, the result is blank.
   closeDatabase(fx.ws, pets.databaseNumber);
-  EXPECT_EQ(evaluateFormula(stored, 'C', "", 10, v, false, *owners), std::string(10, ' '));
+  EXPECT_EQ(evaluateFormula(stored, FieldType::Character, "", 10, v, false, *owners), std::string(10, ' '));
 }
 
 TEST_F(LinksTest, MatchingAcrossLinksTriesEverySlaveRecord) {
@@ -239,9 +244,9 @@ TEST_F(LinksTest, MatchingAcrossLinksTriesEverySlaveRecord) {
 
 TEST_F(LinksTest, MakingALinkChecksTheSlaveItsIndexAndTheFields) {
   makePets();
-  const std::vector<FieldDef> master = {makeField("Name", 'C', "Genera", 10),
-                                        makeField("Short", 'C', "Genera", 8),
-                                        makeField("Born", 'D', "A - Mo", 10)};
+  const std::vector<FieldDef> master = {makeField("Name", FieldType::Character, "Genera", 10),
+                                        makeField("Short", FieldType::Character, "Genera", 8),
+                                        makeField("Born", FieldType::Date, "A - Mo", 10)};
   LinkDef link;
   ASSERT_TRUE(makeLink(fx.ws, fx.folder(), "Owners", master, {}, "pets", "byowner", "name", link).ok());
   EXPECT_EQ(link.kind, LinkDef::kLinkedIsSlave);
@@ -268,7 +273,8 @@ TEST_F(LinksTest, MakingALinkChecksTheSlaveItsIndexAndTheFields) {
   }
   EXPECT_EQ(makeLink(fx.ws, fx.folder(), "Owners", master, {link}, "PETS", "1", "Name", link).reason(),
             "Such a Link already exists.");
-  EXPECT_TRUE(canLinkFields(makeField("A", 'D', "A - Mo", 10), makeField("B", 'D', "C - Da", 10)));
+  EXPECT_TRUE(canLinkFields(makeField("A", FieldType::Date, "A - Mo", 10),
+                            makeField("B", FieldType::Date, "C - Da", 10)));
 }
 
 }  // namespace

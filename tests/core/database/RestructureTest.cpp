@@ -32,10 +32,13 @@ struct RestructureTest : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(
         fx.makeDesign("Stock",
-                      {makeField("Name", 'C', "Genera", 10), makeField("Qty", 'N', "Fix. 2", 8),
-                       makeField("Code", 'C', "Genera", 6), makeField("Gone", 'C', "Genera", 4),
-                       makeField("Price", 'N', "Fix. 2", 8), makeField("Note", 'E', "Extend", 4),
-                       makeField("Born", 'D', "A - Mo", 10)},
+                      {makeField("Name", FieldType::Character, "Genera", 10),
+                       makeField("Qty", FieldType::Numeric, "Fix. 2", 8),
+                       makeField("Code", FieldType::Character, "Genera", 6),
+                       makeField("Gone", FieldType::Character, "Genera", 4),
+                       makeField("Price", FieldType::Numeric, "Fix. 2", 8),
+                       makeField("Note", FieldType::Extended, "Extend", 4),
+                       makeField("Born", FieldType::Date, "A - Mo", 10)},
                       {makeIndex("Stock", {{Name, 'A'}}), makeIndex("Bycode", {{Code, 'A'}, {Qty, 'D'}})}));
     db = fx.open("Stock");
     ASSERT_NE(db, nullptr);
@@ -116,12 +119,12 @@ TEST_F(RestructureTest, DesignChangeIsJudgedByWhatTheRecordsHold) {
       {"a width", [](std::vector<DesignRow>& r) { r[Code - 1].width = 7; }, true},
       {"Numeric decimals", [](std::vector<DesignRow>& r) { r[Qty - 1].format = "Fix. 3"; }, true},
       {"a Character format", [](std::vector<DesignRow>& r) { r[Name - 1].format = "Capita"; }, true},
-      {"a type", [](std::vector<DesignRow>& r) { r[Code - 1].type = 'N'; }, true},
+      {"a type", [](std::vector<DesignRow>& r) { r[Code - 1].type = FieldType::Numeric; }, true},
       {"two fields swapped", [](std::vector<DesignRow>& r) { std::swap(r[Code - 1], r[Gone - 1]); }, true},
       {"a field removed", [](std::vector<DesignRow>& r) { r.pop_back(); }, true},
       {"a new field",
        [](std::vector<DesignRow>& r) {
-         r.push_back({"Extra", 'C', "Genera", 5, 0});
+         r.push_back({"Extra", FieldType::Character, "Genera", 5, 0});
        },
        true},
   };
@@ -137,10 +140,10 @@ TEST_F(RestructureTest, RedesignConvertsRenumbersAndRebuildsIndexes) {
   rows[Name - 1].format = "Capita";  // upper-cased
   rows[Qty - 1].format = "Fix. 3";   // through the number, 3 decimals
   rows[Qty - 1].width = 9;
-  rows[Code - 1] = {"CODE", 'N', "Genera", 8, Code};     // text to number
-  rows[Price - 1] = {"Price", 'C', "Genera", 5, Price};  // the old text, cut
+  rows[Code - 1] = {"CODE", FieldType::Numeric, "Genera", 8, Code};       // text to number
+  rows[Price - 1] = {"Price", FieldType::Character, "Genera", 5, Price};  // the old text, cut
   rows.erase(rows.begin() + (Gone - 1));
-  rows.insert(rows.begin(), DesignRow{"Extra", 'C', "Genera", 3, 0});
+  rows.insert(rows.begin(), DesignRow{"Extra", FieldType::Character, "Genera", 3, 0});
   fx.prompter.answer = true;  // continue; keep the table and form
   ASSERT_EQ(saveDesign(fx.ws, slot, rows, runJob), SaveResult::Ok);
   EXPECT_EQ(fx.prompter.questions, (std::vector<std::string>{kDesignChangedQuestion, kKeepLayoutQuestion}));
@@ -218,7 +221,8 @@ TEST_F(RestructureTest, UnchangedDesignRenamesWithoutTouchingTheData) {
 TEST_F(RestructureTest, RefusedAndRemovedKeys) {
   // Widths of 13 in all: the dialog stays open and nothing is asked or written.
   const auto design = bytes("stock.dsn");
-  const std::vector<DesignRow> narrow{{"A", 'C', "Genera", 6, 1}, {"B", 'C', "Genera", 7, 0}};
+  const std::vector<DesignRow> narrow{{"A", FieldType::Character, "Genera", 6, 1},
+                                      {"B", FieldType::Character, "Genera", 7, 0}};
   EXPECT_EQ(saveDesign(fx.ws, slot, narrow, runJob), SaveResult::Stay);
   EXPECT_EQ(fx.prompter.messages, std::vector<std::string>{"Error: Field Widths must total at least 14."});
   EXPECT_TRUE(fx.prompter.questions.empty());

@@ -100,7 +100,8 @@ class WriteFaultTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_fx.makeDesign(
         "Notes",
-        {makeField("Name", 'C', "", 10), makeField("City", 'C', "", 8), makeField("Note", 'E', "", 4)},
+        {makeField("Name", FieldType::Character, "", 10), makeField("City", FieldType::Character, "", 8),
+         makeField("Note", FieldType::Extended, "", 4)},
         {makeIndex("Byname", {{1, 'A'}}), makeIndex("Bycity", {{2, 'D'}, {1, 'A'}})}));
     Database* db = m_fx.open("Notes");
     ASSERT_NE(db, nullptr);
@@ -265,7 +266,7 @@ TEST_F(WriteFaultTest, FilesThatAreNotRegularAreRefusedAndLeftAlone) {
 
   // A design whose name is taken by a folder is not replaced by writeDesign.
   auto db = constructDatabase(m_fx.ws, m_fx.folder(), "Other", 0, 1);
-  db->fields = {makeField("Name", 'C', "", 10)};
+  db->fields = {makeField("Name", FieldType::Character, "", 10)};
   fs::create_directory(m_fx.dir.file("other.dsn"));
   EXPECT_FALSE(writeDesign(*db));
   EXPECT_TRUE(fs::is_directory(m_fx.dir.file("other.dsn")));

@@ -61,40 +61,44 @@ TEST_F(FormulaEvaluationTest, OperatorsFollowTheRewritingOrder) {
 }
 
 TEST_F(FormulaEvaluationTest, NumericResultsUseTheItemsPicture) {
-  const std::string picture = buildPicture("Fix. 2", 'N', 8);  // "#####.##"
-  const auto r = fx.eval("{Price}*{Qty}", 'N', picture, 8);
+  const std::string picture = buildPicture("Fix. 2", FieldType::Numeric, 8);  // "#####.##"
+  const auto r = fx.eval("{Price}*{Qty}", FieldType::Numeric, picture, 8);
   EXPECT_EQ(r.text, "   37.50");
   EXPECT_DOUBLE_EQ(static_cast<double>(r.value), 37.5);
-  EXPECT_EQ(fx.eval("@Mult({Price},2)", 'N', buildPicture("$Mo. 2", 'N', 10), 10).text, "$    25.00");
+  EXPECT_EQ(
+      fx.eval("@Mult({Price},2)", FieldType::Numeric, buildPicture("$Mo. 2", FieldType::Numeric, 10), 10)
+          .text,
+      "$    25.00");
   // The default picture's 18 decimals show no binary noise.
-  EXPECT_EQ(fx.eval("@Round(1234.5678,-2)", 'N', defaultPicture('N'), 39).text,
+  EXPECT_EQ(fx.eval("@Round(1234.5678,-2)", FieldType::Numeric, defaultPicture(FieldType::Numeric), 39).text,
             std::string(15, ' ') + "1234.570000000000000000");
 }
 
 // A result too wide for the picture keeps its asterisks (and its value) instead of being read
 // back from them as 0.
 TEST_F(FormulaEvaluationTest, OverflowShowsAsterisksAndKeepsTheValue) {
-  const std::string picture = buildPicture("Fix. 2", 'N', 8);
+  const std::string picture = buildPicture("Fix. 2", FieldType::Numeric, 8);
   for (const std::string formula :
        {"{Price}*100000", "{Price}*100000+1", "1+{Price}*100000", "(1+{Price})*100000"}) {
-    const auto r = fx.eval(formula, 'N', picture, 8);
+    const auto r = fx.eval(formula, FieldType::Numeric, picture, 8);
     EXPECT_EQ(r.text, "*****.**") << formula;
     EXPECT_GT(r.value, 1000000) << formula;
   }
-  const auto general = fx.eval("123456+0", 'N', "", 5);
+  const auto general = fx.eval("123456+0", FieldType::Numeric, "", 5);
   EXPECT_EQ(general.text, "*****");
   EXPECT_DOUBLE_EQ(static_cast<double>(general.value), 123456);
   // One that fits is unchanged.
-  EXPECT_EQ(fx.eval("{Price}*1000", 'N', picture, 8).text, "12500.00");
+  EXPECT_EQ(fx.eval("{Price}*1000", FieldType::Numeric, picture, 8).text, "12500.00");
   // A Date field read alone is its day number, too wide for the picture: the text a global
   // update writes (from the edit values) must be the asterisks, never 0.00.
   for (const bool edit : {false, true}) {
     fx.set(FormulaFixture::Start, "07-04-1990", edit);
-    const auto date = fx.eval("{Start}", 'N', picture, 8, edit);
+    const auto date = fx.eval("{Start}", FieldType::Numeric, picture, 8, edit);
     EXPECT_EQ(date.text, "*****.**");
     EXPECT_DOUBLE_EQ(static_cast<double>(date.value), 2448076.5);  // at midnight
   }
-  EXPECT_EQ(fx.eval("{Start}", 'N', buildPicture("Fix. 0", 'N', 8), 8).text, " 2448076");  // the half to even
+  EXPECT_EQ(fx.eval("{Start}", FieldType::Numeric, buildPicture("Fix. 0", FieldType::Numeric, 8), 8).text,
+            " 2448076");  // the half to even
 }
 
 TEST_F(FormulaEvaluationTest, CharacterFormulas) {
@@ -111,9 +115,9 @@ TEST_F(FormulaEvaluationTest, CharacterFormulas) {
       {"@Abs(-2)", ""},  // a number has no text
   };
   for (const Case& c : cases) EXPECT_EQ(fx.text(c.formula), c.expected) << c.formula;
-  const auto r = fx.eval("{First}", 'C', "", 6);
+  const auto r = fx.eval("{First}", FieldType::Character, "", 6);
   EXPECT_EQ(r.text, "John  ");
-  EXPECT_EQ(fx.eval("{First}+{Last}", 'C', "", 6).text, "JohnSm");
+  EXPECT_EQ(fx.eval("{First}+{Last}", FieldType::Character, "", 6).text, "JohnSm");
 }
 
 TEST_F(FormulaEvaluationTest, TextAndNumberConvertOnlyThroughValueAndString) {
@@ -123,9 +127,9 @@ TEST_F(FormulaEvaluationTest, TextAndNumberConvertOnlyThroughValueAndString) {
   EXPECT_EQ(fx.number("@Length({First})"), "4");
   EXPECT_EQ(fx.number("@Where(b,abc)"), "2");
   EXPECT_EQ(fx.number("@Where(x,abc)"), "0");
-  EXPECT_EQ(fx.eval("@Ucase(a)", 'D', "mm-dd-yyyy", 10).text, "          ");
-  EXPECT_EQ(fx.eval("@Ucase(a)", 'T', "###:mm:ss", 9).text, "  0:00:00");
-  EXPECT_EQ(fx.eval("@Ucase(a)", 'N', "#####.##", 8).text, "    0.00");
+  EXPECT_EQ(fx.eval("@Ucase(a)", FieldType::Date, "mm-dd-yyyy", 10).text, "          ");
+  EXPECT_EQ(fx.eval("@Ucase(a)", FieldType::Time, "###:mm:ss", 9).text, "  0:00:00");
+  EXPECT_EQ(fx.eval("@Ucase(a)", FieldType::Numeric, "#####.##", 8).text, "    0.00");
 }
 
 TEST_F(FormulaEvaluationTest, DatesAndDurations) {
@@ -152,9 +156,9 @@ TEST_F(FormulaEvaluationTest, DatesAndDurations) {
   EXPECT_EQ(fx.number("{Due}-{Start}"), "46");
   EXPECT_EQ(fx.number("{Start}"), "2448636.5");
   // In a Date formula the "-" after a field reference is no operator.
-  const auto difference = fx.eval("{Due}-{Start}", 'D', "mm-dd-yyyy", 10);
+  const auto difference = fx.eval("{Due}-{Start}", FieldType::Date, "mm-dd-yyyy", 10);
   EXPECT_EQ(difference.value, dateToDayNumber("03-01-1992"));
-  const auto plain = fx.eval("30", 'D', "mm-dd-yyyy", 10);
+  const auto plain = fx.eval("30", FieldType::Date, "mm-dd-yyyy", 10);
   EXPECT_EQ(plain.value, 0);
   EXPECT_EQ(plain.text, "        30");
   // A Numeric field in a Date formula is the date of that day number.
@@ -162,15 +166,15 @@ TEST_F(FormulaEvaluationTest, DatesAndDurations) {
   EXPECT_EQ(fx.date("{Amount}"), "01-01-2000");
 
   const std::string timePicture = "###:mm:ss";
-  EXPECT_EQ(fx.eval("@Hours(36)", 'T', timePicture, 9).text, " 36:00:00");
-  EXPECT_EQ(fx.eval("@Minutes(90)", 'T', timePicture, 9).text, "  1:30:00");
-  EXPECT_EQ(fx.eval("@Seconds(90)", 'T', timePicture, 9).text, "  0:01:30");
-  EXPECT_EQ(fx.eval("{Spent}+@Minutes(45)", 'T', timePicture, 9).text, "  2:15:00");
-  EXPECT_EQ(fx.eval("@Now()", 'T', timePicture, 9).text, " 13:45:30");
-  EXPECT_EQ(fx.eval("(@Hours(36))", 'T', timePicture, 9).text, " 36:00:00");
+  EXPECT_EQ(fx.eval("@Hours(36)", FieldType::Time, timePicture, 9).text, " 36:00:00");
+  EXPECT_EQ(fx.eval("@Minutes(90)", FieldType::Time, timePicture, 9).text, "  1:30:00");
+  EXPECT_EQ(fx.eval("@Seconds(90)", FieldType::Time, timePicture, 9).text, "  0:01:30");
+  EXPECT_EQ(fx.eval("{Spent}+@Minutes(45)", FieldType::Time, timePicture, 9).text, "  2:15:00");
+  EXPECT_EQ(fx.eval("@Now()", FieldType::Time, timePicture, 9).text, " 13:45:30");
+  EXPECT_EQ(fx.eval("(@Hours(36))", FieldType::Time, timePicture, 9).text, " 36:00:00");
   // A Time field shown in another Time picture keeps its duration.
-  EXPECT_EQ(fx.eval("{Spent}", 'T', "#####:hh:mm:ss", 14).text, "    0:01:30:00");
-  EXPECT_EQ(fx.eval("{Spent}", 'T', timePicture, 9).text, "  1:30:00");
+  EXPECT_EQ(fx.eval("{Spent}", FieldType::Time, "#####:hh:mm:ss", 14).text, "    0:01:30:00");
+  EXPECT_EQ(fx.eval("{Spent}", FieldType::Time, timePicture, 9).text, "  1:30:00");
   EXPECT_EQ(fx.text("@Now()"), "13:45:30");
   EXPECT_EQ(fx.text("@Today()"), "02-29-1992");
   EXPECT_EQ(fx.text("@Year(@Today())"), "1992");
@@ -262,14 +266,14 @@ TEST_F(FormulaEvaluationTest, EveryFunction) {
 TEST_F(FormulaEvaluationTest, UseEditReadsTheEditValuesOfTheActiveDatabaseOnly) {
   fx.set(F::First, "Jane", true);
   fx.ws.activeDatabase = fx.db->databaseNumber;
-  EXPECT_EQ(fx.eval("{First}", 'C', "", 4, true).text, "Jane");
-  EXPECT_EQ(fx.eval("{First}", 'C', "", 4, false).text, "John");
+  EXPECT_EQ(fx.eval("{First}", FieldType::Character, "", 4, true).text, "Jane");
+  EXPECT_EQ(fx.eval("{First}", FieldType::Character, "", 4, false).text, "John");
   fx.ws.activeDatabase = 0;
-  EXPECT_EQ(fx.eval("{First}", 'C', "", 4, true).text, "John");
+  EXPECT_EQ(fx.eval("{First}", FieldType::Character, "", 4, true).text, "John");
 }
 
 TEST_F(FormulaEvaluationTest, ExtendedFieldsGiveTheirTextOrBlanks) {
-  EXPECT_EQ(fx.eval("{Note}", 'C', "", 8).text, "        ");
+  EXPECT_EQ(fx.eval("{Note}", FieldType::Character, "", 8).text, "        ");
   const int32_t record = fx.add(*fx.db, {"A"});
   loadRecord(*fx.db, record);
   fx.db->editValues = fx.db->currentValues;
@@ -303,15 +307,15 @@ TEST_F(FormulaEvaluationTest, StructuralFailuresGiveBlanksAndZero) {
                                    "1\xae"}) {
     long double value = 99;
     const std::string text =
-        evaluateFormula(stored, 'N', "#####.##", 8, value, false, *fx.db, fx.environment);
+        evaluateFormula(stored, FieldType::Numeric, "#####.##", 8, value, false, *fx.db, fx.environment);
     EXPECT_EQ(text, "        ") << stored;
     EXPECT_EQ(value, 0) << stored;
   }
   long double value = 99;
-  EXPECT_EQ(evaluateFormula("(", 'C', "", 3, value, false, *fx.db), "   ");
-  EXPECT_EQ(evaluateFormula(std::string(256, '1'), 'N', "", 4, value, false, *fx.db), "    ");
+  EXPECT_EQ(evaluateFormula("(", FieldType::Character, "", 3, value, false, *fx.db), "   ");
+  EXPECT_EQ(evaluateFormula(std::string(256, '1'), FieldType::Numeric, "", 4, value, false, *fx.db), "    ");
   EXPECT_EQ(value, 0);
-  EXPECT_EQ(evaluateFormula(std::string(255, '1'), 'N', "", 4, value, false, *fx.db), "****");
+  EXPECT_EQ(evaluateFormula(std::string(255, '1'), FieldType::Numeric, "", 4, value, false, *fx.db), "****");
 }
 
 // Field texts are data, never formula text: marks in them are not expanded again, and a value
@@ -340,10 +344,10 @@ TEST_F(FormulaEvaluationTest, RunawayRewritingEnds) {
   EXPECT_EQ(fx.number(std::string(120, '(') + "7" + std::string(120, ')')), "7");
   EXPECT_EQ(fx.number("@Abs(" + std::string(100, '(') + "-7" + std::string(100, ')') + ")"), "7");
   // Absurd exponents and counts are bounded.
-  EXPECT_EQ(fx.eval("9^9^9^9", 'N', "", 6).text, "******");
+  EXPECT_EQ(fx.eval("9^9^9^9", FieldType::Numeric, "", 6).text, "******");
   EXPECT_EQ(fx.number("@Powered(1e300,1e300)"), "************");  // 1300 mod 256 = 20: 20^20
   EXPECT_EQ(fx.number("@Round(1,99999)"), "************");
-  EXPECT_EQ(fx.eval("@Chain(-5,x)", 'C', "", 3).text, "   ");
+  EXPECT_EQ(fx.eval("@Chain(-5,x)", FieldType::Character, "", 3).text, "   ");
 }
 
 }  // namespace

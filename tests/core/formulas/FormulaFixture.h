@@ -24,11 +24,15 @@ struct FormulaFixture : DatabaseFixture {
   FormulaEnvironment environment{&clock, &random};
 
   FormulaFixture() {
-    makeDesign("Orders", {makeField("First", 'C', "Genera", 10), makeField("Last", 'C', "Genera", 10),
-                          makeField("Price", 'N', "Fix. 2", 7), makeField("Qty", 'N', "Genera", 5),
-                          makeField("Start", 'D', "A - Mo", 10), makeField("Due", 'D', "A - Mo", 10),
-                          makeField("Amount", 'N', "Genera", 10), makeField("Spent", 'T', "A - Hr", 9),
-                          makeField("Note", 'E', "Extend", 4)});
+    makeDesign("Orders", {makeField("First", FieldType::Character, "Genera", 10),
+                          makeField("Last", FieldType::Character, "Genera", 10),
+                          makeField("Price", FieldType::Numeric, "Fix. 2", 7),
+                          makeField("Qty", FieldType::Numeric, "Genera", 5),
+                          makeField("Start", FieldType::Date, "A - Mo", 10),
+                          makeField("Due", FieldType::Date, "A - Mo", 10),
+                          makeField("Amount", FieldType::Numeric, "Genera", 10),
+                          makeField("Spent", FieldType::Time, "A - Hr", 9),
+                          makeField("Note", FieldType::Extended, "Extend", 4)});
     db = open("Orders");
   }
 
@@ -45,23 +49,24 @@ struct FormulaFixture : DatabaseFixture {
   };
 
   // Encodes a typed formula of Orders and evaluates it.
-  Result eval(const std::string& typed, char type, const std::string& picture, int width, bool useEdit = false) {
+  Result eval(const std::string& typed, FieldType type, const std::string& picture, int width,
+              bool useEdit = false) {
     Result r;
     r.text = evaluateFormula(encodeFormula(typed, *db), type, picture, width, r.value, useEdit, *db, environment);
     return r;
   }
   // General numeric result in 12 characters, trimmed.
   std::string number(const std::string& typed) {
-    const Result r = eval(typed, 'N', "", 12);
+    const Result r = eval(typed, FieldType::Numeric, "", 12);
     return std::string(valuetext::trimmed(r.text));
   }
   // Character result in 76 characters, trailing blanks removed.
   std::string text(const std::string& typed) {
-    std::string t = eval(typed, 'C', "", 76).text;
+    std::string t = eval(typed, FieldType::Character, "", 76).text;
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;
   }
-  std::string date(const std::string& typed) { return eval(typed, 'D', "mm-dd-yyyy", 10).text; }
+  std::string date(const std::string& typed) { return eval(typed, FieldType::Date, "mm-dd-yyyy", 10).text; }
 };
 
 }  // namespace qb::test

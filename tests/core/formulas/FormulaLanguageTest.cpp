@@ -50,17 +50,17 @@ TEST(FormulaText, ErrorMessages) {
       {5, "Formula Error: Unbalanced Braces"},
       {6, "Formula Error: Invalid Field Name"},
   };
-  for (const auto& [code, message] : cases) EXPECT_EQ(formulaErrorMessage(code, 'N'), message);
-  EXPECT_EQ(formulaErrorMessage(7, 'D'), "Invalid Date Entry");
-  EXPECT_EQ(formulaErrorMessage(7, 'T'), "Invalid Time Entry");
+  for (const auto& [code, message] : cases) EXPECT_EQ(formulaErrorMessage(code, FieldType::Numeric), message);
+  EXPECT_EQ(formulaErrorMessage(7, FieldType::Date), "Invalid Date Entry");
+  EXPECT_EQ(formulaErrorMessage(7, FieldType::Time), "Invalid Time Entry");
 }
 
 class FormulaLanguageTest : public ::testing::Test {
  protected:
   FormulaFixture fx;
   Database& db() { return *fx.db; }
-  int check(std::string formula, char type = 'N') {
-    return checkFormula(formula, type, type == 'D' ? "A - Mo" : "Genera", "", 10, db());
+  int check(std::string formula, FieldType type = FieldType::Numeric) {
+    return checkFormula(formula, type, type == FieldType::Date ? "A - Mo" : "Genera", "", 10, db());
   }
 };
 
@@ -96,28 +96,28 @@ TEST_F(FormulaLanguageTest, CheckGivesTheFirstProblemsCode) {
 
 TEST_F(FormulaLanguageTest, ConstantDatesAndTimesAreCheckedAndNormalised) {
   std::string formula = "7/4/90";
-  EXPECT_EQ(checkFormula(formula, 'D', "A - Mo", "##-##-####", 10, db()), 0);
+  EXPECT_EQ(checkFormula(formula, FieldType::Date, "A - Mo", "##-##-####", 10, db()), 0);
   EXPECT_EQ(formula, "07-04-1990");
   formula = "13/45/90";
-  EXPECT_EQ(checkFormula(formula, 'D', "A - Mo", "##-##-####", 10, db()), 7);
+  EXPECT_EQ(checkFormula(formula, FieldType::Date, "A - Mo", "##-##-####", 10, db()), 7);
   formula = "1.30.00";
-  EXPECT_EQ(checkFormula(formula, 'T', "A - Hr", "###:mm:ss", 9, db()), 0);
+  EXPECT_EQ(checkFormula(formula, FieldType::Time, "A - Hr", "###:mm:ss", 9, db()), 0);
   EXPECT_EQ(formula, "  1:30:00");
   formula = "1:75:00";
-  EXPECT_EQ(checkFormula(formula, 'T', "A - Hr", "###:mm:ss", 9, db()), 7);
+  EXPECT_EQ(checkFormula(formula, FieldType::Time, "A - Hr", "###:mm:ss", 9, db()), 7);
   // Not constants: left to evaluation.
   formula = "@Adddays(13/45/90,1)";
-  EXPECT_EQ(checkFormula(formula, 'D', "A - Mo", "##-##-####", 10, db()), 0);
+  EXPECT_EQ(checkFormula(formula, FieldType::Date, "A - Mo", "##-##-####", 10, db()), 0);
   // A Numeric formula is never a constant date.
   formula = "13/45/90";
-  EXPECT_EQ(checkFormula(formula, 'N', "Genera", "", 10, db()), 0);
+  EXPECT_EQ(checkFormula(formula, FieldType::Numeric, "Genera", "", 10, db()), 0);
 }
 
 TEST_F(FormulaLanguageTest, RefusedFormulasAreAskedForAgain) {
   ScriptedPrompter prompter;
   prompter.answers = {"@Abs 1", "@Abs(1)"};
   std::string formula = "@Foo(1)";
-  EXPECT_TRUE(checkFormulaWithReentry(prompter, formula, 'N', "Genera", "", 10, db(), true));
+  EXPECT_TRUE(checkFormulaWithReentry(prompter, formula, FieldType::Numeric, "Genera", "", 10, db(), true));
   EXPECT_EQ(formula, "@Abs(1)");
   ASSERT_EQ(prompter.asked.size(), 2u);
   EXPECT_EQ(prompter.asked[0].caption, "Formula Error: Invalid Function Name");
@@ -131,7 +131,8 @@ TEST_F(FormulaLanguageTest, RefusedFormulasAreAskedForAgain) {
   ScriptedPrompter dates;
   dates.answers = {"7/4/90"};
   formula = "13/45/90";
-  EXPECT_TRUE(checkFormulaWithReentry(dates, formula, 'D', "A - Mo", "##-##-####", 10, db(), false));
+  EXPECT_TRUE(
+      checkFormulaWithReentry(dates, formula, FieldType::Date, "A - Mo", "##-##-####", 10, db(), false));
   EXPECT_EQ(formula, "07-04-1990");
   ASSERT_EQ(dates.asked.size(), 1u);
   EXPECT_EQ(dates.asked[0].caption, "Invalid Date Entry");
@@ -140,7 +141,8 @@ TEST_F(FormulaLanguageTest, RefusedFormulasAreAskedForAgain) {
   // Cancel empties the formula, which is then accepted.
   ScriptedPrompter times;
   formula = "90:00";
-  EXPECT_FALSE(checkFormulaWithReentry(times, formula, 'T', "A - Hr", "###:mm:ss", 9, db(), true));
+  EXPECT_FALSE(
+      checkFormulaWithReentry(times, formula, FieldType::Time, "A - Hr", "###:mm:ss", 9, db(), true));
   EXPECT_EQ(formula, "");
   ASSERT_EQ(times.asked.size(), 1u);
   EXPECT_EQ(times.asked[0].caption, "Invalid Time Entry");
@@ -181,13 +183,13 @@ TEST_F(FormulaLanguageTest, UnresolvableNamesAndNumbersEmptyTheFormula) {
 }
 
 TEST_F(FormulaLanguageTest, OtherDatabasesMustBeOpenAndLinked) {
-  ASSERT_TRUE(fx.makeDesign("Other", {makeField("Code", 'C', "Genera", 10)}));
+  ASSERT_TRUE(fx.makeDesign("Other", {makeField("Code", FieldType::Character, "Genera", 10)}));
   Database* other = fx.open("Other");
   ASSERT_NE(other, nullptr);
   fx.ws.activeDatabase = db().databaseNumber;
   // Open but not linked: the check accepts it, the conversion does not.
   std::string formula = "{Other~Code}";
-  EXPECT_EQ(checkFormula(formula, 'C', "Genera", "", 5, db()), 0);
+  EXPECT_EQ(checkFormula(formula, FieldType::Character, "Genera", "", 5, db()), 0);
   EXPECT_EQ(encodeFormula(formula, db()), "");
   const std::string stored = "\xae" + std::to_string(other->databaseNumber) + "~1\xaf";
   EXPECT_EQ(decodeFormula(stored, db()), "");
@@ -209,8 +211,8 @@ TEST_F(FormulaLanguageTest, OtherDatabasesMustBeOpenAndLinked) {
 
 // The design file keeps the typed form, the open Database the stored one.
 TEST_F(FormulaLanguageTest, CalculatedItemsSurviveDesignWritesAndReads) {
-  db().formulas = {{'N', "F    2", 10, 5, 7, encodeFormula("{Amount}*2", db())},
-                   {'C', "G     ", 20, 5, 8, encodeFormula("@Join({First},{Note})", db())}};
+  db().formulas = {{FieldType::Numeric, "F    2", 10, 5, 7, encodeFormula("{Amount}*2", db())},
+                   {FieldType::Character, "G     ", 20, 5, 8, encodeFormula("@Join({First},{Note})", db())}};
   ASSERT_EQ(db().formulas[0].formula, "\xae" "7\xaf*2");
   ASSERT_TRUE(writeDesign(db()));
   EXPECT_EQ(db().formulas[0].formula, "\xae" "7\xaf*2");  // encoded again after the write
@@ -251,10 +253,11 @@ TEST_F(FormulaLanguageTest, CalculatedItemsSurviveDesignWritesAndReads) {
 
 TEST_F(FormulaLanguageTest, AFileFormulaNamingAnUnknownFieldReadsAsEmpty) {
   auto design = constructDatabase(fx.ws, fx.folder(), "Items", 0, 1);
-  design->fields = {makeField("Code", 'C', "Genera", 10)};
+  design->fields = {makeField("Code", FieldType::Character, "Genera", 10)};
   design->formLabels = {{1, 1, "x"}};
   design->formFields = {{16, 1, 1}};
-  design->formulas = {{'C', "G     ", 5, 1, 2, "{Gone}"}, {'C', "G     ", 5, 1, 3, "@Lcase({code})"}};
+  design->formulas = {{FieldType::Character, "G     ", 5, 1, 2, "{Gone}"},
+                      {FieldType::Character, "G     ", 5, 1, 3, "@Lcase({code})"}};
   ASSERT_TRUE(writeDesign(*design));  // typed text without marks is written as it stands
   Database* items = fx.open("Items");
   ASSERT_NE(items, nullptr);

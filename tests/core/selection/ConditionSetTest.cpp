@@ -71,10 +71,12 @@ class JoiningTest : public ::testing::Test {
   SelectionFixture fx;
   Database* db = nullptr;
   void SetUp() override {
-    fx.makeDesign("Bits",
-                  {makeField("A", 'C', "Genera", 4), makeField("B", 'C', "Genera", 4),
-                   makeField("C", 'C', "Genera", 4), makeField("D", 'C', "Genera", 4)},
-                  {makeIndex("Bits", {{1, 'A'}})});
+    fx.makeDesign(
+        "Bits",
+        {makeField("A", FieldType::Character, "Genera", 4), makeField("B", FieldType::Character, "Genera", 4),
+         makeField("C", FieldType::Character, "Genera", 4),
+         makeField("D", FieldType::Character, "Genera", 4)},
+        {makeIndex("Bits", {{1, 'A'}})});
     db = fx.open("Bits");
     ASSERT_NE(db, nullptr);
     for (int bits = 0; bits < 16; ++bits) {
@@ -248,7 +250,7 @@ TEST_F(ComparisonTest, ConditionFilesCarryDatesAcrossSettingsAndDatabasesByName)
   closeDatabase(fx.ws, db->databaseNumber);
 
   // Another Database takes slot 1; People, opened International, is slot 2.
-  fx.makeDesign("Other", {makeField("X", 'C', "Genera", 14)});
+  fx.makeDesign("Other", {makeField("X", FieldType::Character, "Genera", 14)});
   ASSERT_NE(fx.open("Other"), nullptr);
   db = fx.openPeople(0);
   ASSERT_EQ(db->databaseNumber, 2);

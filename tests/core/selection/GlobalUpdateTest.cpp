@@ -22,9 +22,11 @@ class GlobalUpdateTest : public ::testing::Test {
 
   void SetUp() override {
     fx.makeDesign("Items",
-                  {makeField("Name", 'C', "Capita", 10), makeField("Qty", 'N', "Fix. 0", 6),
-                   makeField("Price", 'N', "Fix. 2", 8), makeField("Total", 'N', "Fix. 2", 10),
-                   makeField("Notes", 'E', "E", 4)},
+                  {makeField("Name", FieldType::Character, "Capita", 10),
+                   makeField("Qty", FieldType::Numeric, "Fix. 0", 6),
+                   makeField("Price", FieldType::Numeric, "Fix. 2", 8),
+                   makeField("Total", FieldType::Numeric, "Fix. 2", 10),
+                   makeField("Notes", FieldType::Extended, "E", 4)},
                   {makeIndex("Items", {{1, 'A'}}), makeIndex("Bytotal", {{4, 'A'}})});
     db = fx.open("Items");
     ASSERT_NE(db, nullptr);

@@ -19,8 +19,9 @@ class SearchTest : public ::testing::Test {
   void SetUp() override {
     fx.makeDesign(
         "People",
-        {makeField("Name", 'C', "Genera", 10), makeField("Amount", 'N', "Fix. 2", 8),
-         makeField("Born", 'D', "A", 10), makeField("Flag", 'C', "Genera", 1)},
+        {makeField("Name", FieldType::Character, "Genera", 10),
+         makeField("Amount", FieldType::Numeric, "Fix. 2", 8), makeField("Born", FieldType::Date, "A", 10),
+         makeField("Flag", FieldType::Character, "Genera", 1)},
         {makeIndex("People", {{1, 'A'}}), makeIndex("Down", {{1, 'D'}}), makeIndex("Byborn", {{3, 'A'}})});
     db = fx.openPeople();
     ASSERT_NE(db, nullptr);
@@ -136,7 +137,9 @@ TEST_F(SearchTest, DeletedRecordsAreNoLongerMarked) {
 // Owners linked to Pets, where Smith has two pets (Tom and Kit).
 TEST(LinkedConditionsTest, ConditionsOnLinkedFieldsTryEverySlaveRecord) {
   SelectionFixture fx;
-  fx.makeDesign("Pets", {makeField("Owner", 'C', "Genera", 10), makeField("Pet", 'C', "Genera", 10)},
+  fx.makeDesign("Pets",
+                {makeField("Owner", FieldType::Character, "Genera", 10),
+                 makeField("Pet", FieldType::Character, "Genera", 10)},
                 {makeIndex("Byowner", {{1, 'A'}})});
   Database* pets = fx.open("Pets");
   ASSERT_NE(pets, nullptr);
@@ -146,7 +149,8 @@ TEST(LinkedConditionsTest, ConditionsOnLinkedFieldsTryEverySlaveRecord) {
   closeDatabase(fx.ws, pets->databaseNumber);
   {
     auto design = constructDatabase(fx.ws, fx.folder(), "Owners", 0, 1);
-    design->fields = {makeField("Name", 'C', "Genera", 10), makeField("City", 'C', "Genera", 10)};
+    design->fields = {makeField("Name", FieldType::Character, "Genera", 10),
+                      makeField("City", FieldType::Character, "Genera", 10)};
     design->indexes = {makeIndex("Owners", {{1, 'A'}})};
     LinkDef link;
     link.kind = LinkDef::kLinkedIsSlave;

@@ -40,10 +40,12 @@ struct SelectionFixture : DatabaseFixture {
   }
 
   void makePeople() {
-    makeDesign("People",
-               {makeField("Name", 'C', "Genera", 10), makeField("Amount", 'N', "Fix. 2", 8),
-                makeField("Born", 'D', "A", 10), makeField("Flag", 'C', "Genera", 1)},
-               {makeIndex("People", {{1, 'A'}})});
+    makeDesign(
+        "People",
+        {makeField("Name", FieldType::Character, "Genera", 10),
+         makeField("Amount", FieldType::Numeric, "Fix. 2", 8), makeField("Born", FieldType::Date, "A", 10),
+         makeField("Flag", FieldType::Character, "Genera", 1)},
+        {makeIndex("People", {{1, 'A'}})});
   }
 
   // Enters the rows in a fresh editor (as the dialog would) and presses OK.

@@ -18,16 +18,20 @@ struct SummaryTest : ::testing::Test {
   Database* db = nullptr;
 
   void SetUp() override {
-    ASSERT_TRUE(
-        fx.makeDesign("Sums", {makeField("Name", 'C', "Genera", 10), makeField("Amount", 'N', "Genera", 8),
-                               makeField("Price", 'N', "Fix. 0", 10), makeField("Born", 'D', "A - Mo", 10),
-                               makeField("Spent", 'T', "A - Hr", 9), makeField("Note", 'E', "Extend", 4),
-                               makeField("Unused", 'N', "Com. 2", 10)}));
+    ASSERT_TRUE(fx.makeDesign("Sums", {makeField("Name", FieldType::Character, "Genera", 10),
+                                       makeField("Amount", FieldType::Numeric, "Genera", 8),
+                                       makeField("Price", FieldType::Numeric, "Fix. 0", 10),
+                                       makeField("Born", FieldType::Date, "A - Mo", 10),
+                                       makeField("Spent", FieldType::Time, "A - Hr", 9),
+                                       makeField("Note", FieldType::Extended, "Extend", 4),
+                                       makeField("Unused", FieldType::Numeric, "Com. 2", 10)}));
     db = fx.open("Sums");
     ASSERT_NE(db, nullptr);
   }
 
-  std::string hours(long double h) { return formatValue(h / 24, 'T', db->pictures[Spent - 1], 9); }
+  std::string hours(long double h) {
+    return formatValue(h / 24, FieldType::Time, db->pictures[Spent - 1], 9);
+  }
 
   // Three records; the second has only a name and a long text.
   void addRecords() {

@@ -10,35 +10,35 @@ namespace {
 TEST(BuildPicture, FollowsFormatTypeAndWidth) {
   const struct {
     std::string format;
-    char type;
+    FieldType type;
     int width;
     std::string expected;
   } cases[] = {
-      {"$Mo. 2", 'N', 10, "$##,###.##"},
-      {"\x9cMo. 2", 'N', 10, "\x9c##,###.##"},
-      {"Com. 2", 'N', 10, "###,###.##"},
-      {"Fix. 2", 'N', 8, "#####.##"},
-      {"Com. 0", 'N', 9, "#,###,###"},  // 0 decimals: no point
-      {"Com. 0", 'N', 7, "###,###"},
-      {"Com. 0", 'N', 4, ",###"},
-      {"$Mo. 0", 'N', 4, "$###"},  // the currency sign takes the first position
-      {"Fix. 0", 'N', 5, "#####"},
-      {"Fix. 3", 'N', 4, ".###"},
-      {"Com.18", 'N', 24, "#,###." + std::string(18, '#')},
-      {"Genera", 'N', 10, ""},
-      {"", 'N', 10, ""},
-      {"A - Mo", 'D', 10, "##-##-####"},
-      {"A - Hr", 'T', 9, "###:mm:ss"},
-      {"B - Hr", 'T', 8, "#####:mm"},
-      {"C - Mn", 'T', 4, "#:ss"},
-      {"D - Da", 'T', 6, "###:hh"},
-      {"E - Da", 'T', 11, "#####:hh:mm"},
-      {"F - Da", 'T', 14, "#####:hh:mm:ss"},
-      {"Capita", 'C', 20, ""},
-      {"Extend", 'E', 4, ""},
+      {"$Mo. 2", FieldType::Numeric, 10, "$##,###.##"},
+      {"\x9cMo. 2", FieldType::Numeric, 10, "\x9c##,###.##"},
+      {"Com. 2", FieldType::Numeric, 10, "###,###.##"},
+      {"Fix. 2", FieldType::Numeric, 8, "#####.##"},
+      {"Com. 0", FieldType::Numeric, 9, "#,###,###"},  // 0 decimals: no point
+      {"Com. 0", FieldType::Numeric, 7, "###,###"},
+      {"Com. 0", FieldType::Numeric, 4, ",###"},
+      {"$Mo. 0", FieldType::Numeric, 4, "$###"},  // the currency sign takes the first position
+      {"Fix. 0", FieldType::Numeric, 5, "#####"},
+      {"Fix. 3", FieldType::Numeric, 4, ".###"},
+      {"Com.18", FieldType::Numeric, 24, "#,###." + std::string(18, '#')},
+      {"Genera", FieldType::Numeric, 10, ""},
+      {"", FieldType::Numeric, 10, ""},
+      {"A - Mo", FieldType::Date, 10, "##-##-####"},
+      {"A - Hr", FieldType::Time, 9, "###:mm:ss"},
+      {"B - Hr", FieldType::Time, 8, "#####:mm"},
+      {"C - Mn", FieldType::Time, 4, "#:ss"},
+      {"D - Da", FieldType::Time, 6, "###:hh"},
+      {"E - Da", FieldType::Time, 11, "#####:hh:mm"},
+      {"F - Da", FieldType::Time, 14, "#####:hh:mm:ss"},
+      {"Capita", FieldType::Character, 20, ""},
+      {"Extend", FieldType::Extended, 4, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.format + " " + c.type + " " + std::to_string(c.width));
+    SCOPED_TRACE(c.format + " " + typeLetter(c.type) + " " + std::to_string(c.width));
     EXPECT_EQ(buildPicture(c.format, c.type, c.width), c.expected);
   }
 }

@@ -44,7 +44,7 @@ TEST(ReentryPrompt, AsksAgainUntilAccepted) {
   ScriptedPrompter prompter;
   prompter.answers = {std::string("2/30/90"), std::string("2/28/90")};
   std::string entry = "13/1/90";
-  EXPECT_TRUE(normaliseWithReentry(prompter, entry, 'D', "A - Mo", "##-##-####", 10, true, true));
+  EXPECT_TRUE(normaliseWithReentry(prompter, entry, FieldType::Date, "A - Mo", "##-##-####", 10, true, true));
   EXPECT_EQ(entry, "02-28-1990");
   ASSERT_EQ(prompter.asked.size(), 2u);
   EXPECT_EQ(prompter.asked[0].caption, "Invalid Date Entry");
@@ -58,7 +58,8 @@ TEST(ReentryPrompt, AsksAgainUntilAccepted) {
 TEST(ReentryPrompt, InternationalPromptAndCancel) {
   ScriptedPrompter prompter;  // no answers: the box is cancelled
   std::string entry = "31.2.90";
-  EXPECT_FALSE(normaliseWithReentry(prompter, entry, 'D', "A - Mo", "##-##-####", 10, false, false));
+  EXPECT_FALSE(
+      normaliseWithReentry(prompter, entry, FieldType::Date, "A - Mo", "##-##-####", 10, false, false));
   EXPECT_EQ(entry, "31.2.90");
   ASSERT_EQ(prompter.asked.size(), 1u);
   EXPECT_EQ(prompter.asked[0].prompt, "New Date:  (in format dd.mm.yyyy)");
@@ -69,7 +70,7 @@ TEST(ReentryPrompt, TimeFieldAndAcceptedEntriesAskNothing) {
   ScriptedPrompter prompter;
   prompter.answers = {std::string("1.30.00")};
   std::string entry = "90:00";
-  EXPECT_TRUE(normaliseWithReentry(prompter, entry, 'T', "A - Hr", "###:mm:ss", 9, true, true));
+  EXPECT_TRUE(normaliseWithReentry(prompter, entry, FieldType::Time, "A - Hr", "###:mm:ss", 9, true, true));
   EXPECT_EQ(entry, "  1:30:00");
   ASSERT_EQ(prompter.asked.size(), 1u);
   EXPECT_EQ(prompter.asked[0].caption, "Invalid Time Entry");
@@ -77,7 +78,7 @@ TEST(ReentryPrompt, TimeFieldAndAcceptedEntriesAskNothing) {
   EXPECT_EQ(prompter.asked[0].limit, 9);
 
   std::string number = "12";
-  EXPECT_TRUE(normaliseWithReentry(prompter, number, 'N', "Fix. 0", "####", 4, true, true));
+  EXPECT_TRUE(normaliseWithReentry(prompter, number, FieldType::Numeric, "Fix. 0", "####", 4, true, true));
   EXPECT_EQ(number, "  12");
   EXPECT_EQ(prompter.asked.size(), 1u);
   expectOnlyPlainInputs(prompter);
@@ -87,7 +88,8 @@ TEST(ReentryPrompt, NumberTooLargeIsOfferedAgain) {
   ScriptedPrompter prompter;
   prompter.answers = {std::string("99999")};
   std::string entry = "9999999.99";
-  EXPECT_TRUE(normaliseWithReentry(prompter, entry, 'N', "Com. 2", "###,###.##", 10, true, true));
+  EXPECT_TRUE(
+      normaliseWithReentry(prompter, entry, FieldType::Numeric, "Com. 2", "###,###.##", 10, true, true));
   EXPECT_EQ(entry, " 99,999.00");
   ASSERT_EQ(prompter.asked.size(), 1u);
   EXPECT_EQ(prompter.asked[0].caption, "Number too large for this field");
