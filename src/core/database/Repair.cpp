@@ -107,7 +107,7 @@ bool repairDataFile(Database& db, RepairReport& report, std::vector<NamedBlock>&
       continue;
     }
     for (int f = 1; f <= db.fieldCount(); ++f)
-      if (db.field(f).type == 'E')
+      if (db.field(f).type == FieldType::Extended)
         if (const int32_t block = getI32LE(buffer.data() + db.fieldOffset(f)); block != 0)
           named.push_back({r, f, block});
   }

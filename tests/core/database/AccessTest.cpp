@@ -25,8 +25,8 @@ class AccessTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(fx.makeDesign("Cards",
-                              {makeField("Name", 'C', "Genera", 10), makeField("City", 'C', "Genera", 8),
-                               makeField("Notes", 'E', "Extend", 4)},
+                              {makeField("Name", FieldType::Character, "Genera", 10), makeField("City", FieldType::Character, "Genera", 8),
+                               makeField("Notes", FieldType::Extended, "Extend", 4)},
                               {makeIndex("Byname", {{1, 'A'}}), makeIndex("Bycity", {{2, 'D'}, {1, 'A'}})}));
     Database* db = fx.open("Cards");
     ASSERT_NE(db, nullptr);

@@ -106,7 +106,7 @@ class CrashRepairTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_fx.makeDesign(
         "Notes",
-        {makeField("Name", 'C', "", 10), makeField("City", 'C', "", 8), makeField("Note", 'E', "", 4)},
+        {makeField("Name", FieldType::Character, "", 10), makeField("City", FieldType::Character, "", 8), makeField("Note", FieldType::Extended, "", 4)},
         {makeIndex("Byname", {{1, 'A'}}), makeIndex("Bycity", {{2, 'D'}, {1, 'A'}})}));
     Database* db = m_fx.open("Notes");
     ASSERT_NE(db, nullptr);
