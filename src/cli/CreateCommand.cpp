@@ -274,8 +274,7 @@ int runCreate(const Args& args) {
     std::filesystem::remove(designPath, ec);
     return code;
   }
-  session.close();
-  return kSuccess;
+  return session.finish("create", path);
 }
 
 }  // namespace qb::cli

@@ -64,8 +64,7 @@ int runRedesign(const Args& args) {
   if (result == SaveResult::Stay) return kRefused;
   if (result == SaveResult::Cancel) return report(kRefused, "redesign: cancelled; nothing changed");
   if (!session.db) return report(kDamaged, "redesign: " + path.shown + ": " + kUnableToOpenDatabase);
-  session.close();
-  return kSuccess;
+  return session.finish("redesign", path);
 }
 
 }  // namespace qb::cli

@@ -11,12 +11,14 @@ namespace qb::cli {
 namespace {
 
 // Runs a job with its count message on stdout instead of the message box.
+// What was written, by a cancelled or failed job too, is on the disk before anything is reported.
 template <typename Job>
-int runCountingJob(Session& session, const char* command, const std::string& title, const char* tail,
-                   Job job) {
+int runCountingJob(Session& session, const DatabasePath& path, const char* command, const std::string& title,
+                   const char* tail, Job job) {
   ProgressHost host(title + session.db->name);
   long count = 0;
   const JobResult result = job(host, count);
+  if (const int code = session.finish(command, path); code != kSuccess) return code;
   if (result == JobResult::Failed)
     return report(kDamaged, std::string(command) + ": a record could not be written to the disk after " +
                                 countMessage(count, tail));
@@ -61,7 +63,7 @@ int runUpdate(const Args& args) {
   // A formula with an error is asked for again, which the terminal cancels: nothing is written.
   if (!table.accept()) return report(kRefused, "update: a formula was refused; nothing was changed");
   return runCountingJob(
-      session, "update", "Updating Database:  ", " Records updated.",
+      session, path, "update", "Updating Database:  ", " Records updated.",
       [&](JobHost& host, long& count) { return updateRecords(db, table.rows(), host, count); });
 }
 
@@ -76,7 +78,7 @@ int runRemove(const Args& args) {
   if (const int code = openForSelection(session, path, Access::Write); code != kSuccess) return code;
   if (const int code = applyConditionOptions(session, args, "remove"); code != kSuccess) return code;
   Database& db = *session.db;
-  return runCountingJob(session, "remove", "Removing Records from Database:  ", " Records removed.",
+  return runCountingJob(session, path, "remove", "Removing Records from Database:  ", " Records removed.",
                         [&](JobHost& host, long& count) { return removeRecords(db, host, count); });
 }
 

@@ -13,8 +13,7 @@ int runVoid(const Args& args) {
   if (const int code = session.open(path, Access::Write); code != kSuccess) return code;
   session.prompter.answer(kVoidQuestion, true);
   const bool voided = voidDatabase(session.ws, session.db->databaseNumber);
-  session.close();
-  return voided ? kSuccess : kDamaged;
+  return session.finish("void", path, voided);
 }
 
 }  // namespace qb::cli
