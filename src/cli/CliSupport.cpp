@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "cli/ProgressHost.h"
+#include "cli/TerminalJobHost.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
 #include "core/platform/Cp437.h"
@@ -111,12 +111,11 @@ void TerminalPrompter::message(const std::string& text, const std::string& capti
 bool TerminalPrompter::ask(const std::string& text, const std::string& caption, PromptIcon, bool) {
   const auto decided = m_answers.find(text);
   // Ctrl-C asked for the job to stop: its question is answered Yes without asking.
-  const bool interrupted = m_nextYes || interruptRequested();
+  const bool interrupted = interruptRequested();
   const bool yes = interrupted || (decided != m_answers.end() ? decided->second : m_yes);
   const char* why = interrupted                  ? " Yes (Ctrl-C)"
                     : decided != m_answers.end() ? (yes ? " Yes" : " No")
                                                  : (m_yes ? " Yes (--yes)" : " No");
-  m_nextYes = false;
   std::cerr << "qbsutil: " << toTerminal(caption, m_raw) << ": " << toTerminal(text, m_raw) << why << '\n';
   return yes;
 }

@@ -66,13 +66,10 @@ class TerminalPrompter : public Prompter {
                                    const std::string& text, int limit, bool masked) override;
   // The question `text` is answered `yes` whatever --yes says: the command has decided it.
   void answer(const std::string& text, bool yes) { m_answers[text] = yes; }
-  // The next question is answered Yes: Ctrl-C was pressed and a job asks whether to stop.
-  void answerNextYes() { m_nextYes = true; }
 
  private:
   bool m_yes;
   bool m_raw;
-  bool m_nextYes = false;
   std::map<std::string, bool> m_answers;
 };
 

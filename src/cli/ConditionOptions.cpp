@@ -1,6 +1,6 @@
 #include "cli/ConditionOptions.h"
 
-#include "cli/ProgressHost.h"
+#include "cli/TerminalJobHost.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/Links.h"
 #include "core/platform/FileNames.h"

@@ -2,7 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ConditionOptions.h"
-#include "cli/ProgressHost.h"
+#include "cli/TerminalJobHost.h"
 #include "core/database/DatabaseTable.h"
 #include "core/platform/FileNames.h"
 #include "core/selection/ConditionEvaluation.h"

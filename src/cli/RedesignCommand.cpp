@@ -52,7 +52,7 @@ int runRedesign(const Args& args) {
   session.prompter.answer(kDesignChangedQuestion, true);
   session.prompter.answer(kKeepLayoutQuestion, args.has("keep-layout"));
   const JobRunner runJob = [&](const std::string& title, const std::function<JobResult(JobHost&)>& job) {
-    TerminalJobHost host(session.prompter, title);
+    TerminalJobHost host(title);
     return job(host);
   };
   SaveResult result;

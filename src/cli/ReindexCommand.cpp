@@ -1,26 +1,12 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/TerminalJobHost.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/Reindex.h"
 #include "core/storage/FileLayoutCheck.h"
 
 namespace qb::cli {
-namespace {
-
-// Progress of a job as a line on stderr, rewritten in place when stderr is a terminal.
-class TerminalJobHost : public JobHost {
- public:
-  void setTotalSteps(long total) override { m_total = total; }
-  void stepProgress(long) override {}
-  void setDetail(const std::string&) override {}
-  bool cancelRequested() override { return false; }
-
- private:
-  long m_total = 0;
-};
-
-}  // namespace
 
 int runReindex(const Args& args) {
   if (args.positional.size() != 1) return report(kRefused, "reindex: give one Database");
@@ -34,7 +20,7 @@ int runReindex(const Args& args) {
     session.close();
     return report(kDamaged, "reindex: " + path.shown + ": " + why);
   }
-  TerminalJobHost host;
+  TerminalJobHost host("Reindexing Database:  " + db.name);
   const JobResult result = reindex(db, 1, db.indexCount(), host);
   if (result != JobResult::Completed) {
     session.close();

@@ -19,7 +19,7 @@ int runSummary(const Args& args) {
   const RecordFilter passes;
   JobResult result;
   {
-    TerminalJobHost host(session.prompter, "Calculating Summary");
+    TerminalJobHost host("Calculating Summary");
     result = calculateSummary(db, host, passes);
   }
   const std::vector<std::string> lines = summaryLines(db);

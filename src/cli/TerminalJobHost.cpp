@@ -9,9 +9,9 @@ namespace qb::cli {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t g_interrupted = 0;
 
-void onInterrupt(int) { interrupted = 1; }
+extern "C" void onInterrupt(int) { g_interrupted = 1; }
 
 void catchInterrupt(struct sigaction& previous) {
   struct sigaction action {};
@@ -22,13 +22,20 @@ void catchInterrupt(struct sigaction& previous) {
 
 }  // namespace
 
+void catchInterrupts() {
+  struct sigaction ignored {};
+  catchInterrupt(ignored);
+}
+
+bool interruptRequested() { return g_interrupted != 0; }
+
 InterruptGuard::InterruptGuard() { catchInterrupt(m_previous); }
 
 InterruptGuard::~InterruptGuard() { sigaction(SIGINT, &m_previous, nullptr); }
 
-TerminalJobHost::TerminalJobHost(TerminalPrompter& prompter, std::string title)
-    : m_prompter(prompter), m_title(std::move(title)), m_terminal(isatty(STDERR_FILENO) != 0) {
-  interrupted = 0;  // a request made before the job began is not this job's
+TerminalJobHost::TerminalJobHost(std::string title)
+    : m_title(std::move(title)), m_terminal(isatty(STDERR_FILENO) != 0) {
+  g_interrupted = 0;  // a request made before the job began is not this job's
   catchInterrupt(m_previous);
 }
 
@@ -54,11 +61,9 @@ void TerminalJobHost::setDetail(const std::string& text) {
 }
 
 bool TerminalJobHost::cancelRequested() {
-  if (!interrupted) return false;
-  interrupted = 0;
+  if (!g_interrupted) return false;
   if (m_drawn) std::cerr << '\n';
   m_drawn = false;
-  m_prompter.answerNextYes();
   return true;
 }
 

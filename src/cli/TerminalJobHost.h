@@ -8,6 +8,12 @@
 
 namespace qb::cli {
 
+// Ctrl-C during a long job or search: the press is noted (the job stops at its next record and
+// the TerminalPrompter answers its question Yes); catchInterrupts keeps the handler until the
+// program ends.
+void catchInterrupts();
+bool interruptRequested();
+
 // Runs a long job on the terminal: the percentage on stderr (rewritten in place, only when
 // stderr is a terminal), and Ctrl-C as the request to cancel, which the job's own question then
 // confirms (the prompter answers it Yes). While it exists, Ctrl-C does not end the program.
@@ -26,7 +32,7 @@ class InterruptGuard {
 
 class TerminalJobHost : public JobHost {
  public:
-  TerminalJobHost(TerminalPrompter& prompter, std::string title);
+  explicit TerminalJobHost(std::string title);
   ~TerminalJobHost() override;
   TerminalJobHost(const TerminalJobHost&) = delete;
   TerminalJobHost& operator=(const TerminalJobHost&) = delete;
@@ -39,7 +45,6 @@ class TerminalJobHost : public JobHost {
  private:
   void draw();
 
-  TerminalPrompter& m_prompter;
   std::string m_title;
   std::string m_detail;
   long m_total = 0;

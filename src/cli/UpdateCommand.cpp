@@ -2,7 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ConditionOptions.h"
-#include "cli/ProgressHost.h"
+#include "cli/TerminalJobHost.h"
 #include "core/platform/FileNames.h"
 #include "core/selection/GlobalUpdate.h"
 
@@ -15,7 +15,7 @@ namespace {
 template <typename Job>
 int runCountingJob(Session& session, const DatabasePath& path, const char* command, const std::string& title,
                    const char* tail, Job job) {
-  ProgressHost host(title + session.db->name);
+  TerminalJobHost host(title + session.db->name);
   long count = 0;
   const JobResult result = job(host, count);
   if (const int code = session.finish(command, path); code != kSuccess) return code;
