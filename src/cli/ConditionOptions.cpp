@@ -109,7 +109,7 @@ bool parseWhere(const std::string& expression, std::vector<WhereRow>& rows, std:
   }
 }
 
-int applyIndexOption(Session& session, const Args& args, const char* command) {
+int applyIndexOption(Session& session, const Args& args, const char* command, const DatabasePath& path) {
   Database& db = *session.db;
   int index = 1;
   if (args.has("index")) {
@@ -119,7 +119,7 @@ int applyIndexOption(Session& session, const Args& args, const char* command) {
       if (equalsIgnoringCase(db.index(i).name, *wanted)) index = i;
     if (index == 0)
       return report(kRefused,
-                    std::string(command) + ": " + db.name + " has no index " + args.values("index").back());
+                    std::string(command) + ": " + path.shown + " has no index " + args.values("index").back());
   }
   if (index <= db.indexCount()) setIndex(db, index);
   return kSuccess;

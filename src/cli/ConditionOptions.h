@@ -41,7 +41,7 @@ int applyConditionOptions(Session& session, const Args& args, const char* comman
 
 // Makes the index named by --index (letter case ignored) the browsing order, or index 1 without
 // the option. kSuccess, or kRefused (with the reason printed) when there is no such index.
-int applyIndexOption(Session& session, const Args& args, const char* command);
+int applyIndexOption(Session& session, const Args& args, const char* command, const DatabasePath& path);
 
 // Whether either condition option was given.
 bool hasConditionOptions(const Args& args);

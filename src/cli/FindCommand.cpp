@@ -32,7 +32,7 @@ int runFind(const Args& args) {
   Session session(args);
   if (const int code = openForSelection(session, path, Access::Read); code != kSuccess) return code;
   if (const int code = applyConditionOptions(session, args, "find"); code != kSuccess) return code;
-  if (const int code = applyIndexOption(session, args, "find"); code != kSuccess) return code;
+  if (const int code = applyIndexOption(session, args, "find", path); code != kSuccess) return code;
   Database& db = *session.db;
   if (db.indexCount() == 0) return report(kRefused, "find: " + path.shown + " has no index to search in");
 
@@ -59,7 +59,7 @@ int runQuick(const Args& args) {
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "quick: " + error);
   Session session(args);
   if (const int code = openForSelection(session, path, Access::Read); code != kSuccess) return code;
-  if (const int code = applyIndexOption(session, args, "quick"); code != kSuccess) return code;
+  if (const int code = applyIndexOption(session, args, "quick", path); code != kSuccess) return code;
   Database& db = *session.db;
   if (db.indexCount() == 0) return report(kRefused, "quick: " + path.shown + " has no index to search in");
   const IndexDef& index = db.index(db.currentIndex);

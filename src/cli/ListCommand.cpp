@@ -38,16 +38,8 @@ int runList(const Args& args) {
   if (const int code = applyConditionOptions(session, args, "list"); code != kSuccess) return code;
   Database& db = *session.db;
 
-  int index = 1;
-  if (args.has("index")) {
-    const std::optional<std::string> wanted = toStored(args.values("index").back(), session.raw);
-    index = 0;
-    for (int i = 1; i <= db.indexCount() && wanted; ++i)
-      if (equalsIgnoringCase(db.index(i).name, *wanted)) index = i;
-    if (index == 0)
-      return report(kRefused, "list: " + path.shown + " has no index " + args.values("index").back());
-  }
-  if (index <= db.indexCount()) setIndex(db, index);
+  if (const int code = applyIndexOption(session, args, "list", path); code != kSuccess) return code;
+  const int index = db.indexCount() > 0 ? db.currentIndex : 1;
 
   // With conditions the records are listed through the filter: its first and last records are
   // the first and last that pass, and every step searches on to the next one that passes.
