@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const qb::WindowState& window : config.windows) require(window.name.size() <= 8);
 
   (void)qb::accessLevelForCode(config.settings, "code");
-  const auto image = qb::encodeConfigFile(config.settings, config.frame ? &*config.frame : nullptr,
-                                          config.windows, start);
+  const auto image =
+      qb::encodeConfigFile(config.settings, config.frame ? &*config.frame : nullptr, config.windows, start);
   require(image.size() >= qb::configlayout::kProgramConfigSize);
   // The settings block read back from its own image gives the same settings.
   const qb::LoadedConfig again = qb::decodeConfigFile(image, start);

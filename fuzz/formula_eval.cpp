@@ -8,16 +8,16 @@
 // calls, references, groups and operators.
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "core/database/Database.h"
 #include "core/database/Workspace.h"
-#include "core/host/Prompter.h"
 #include "core/formulas/Formula.h"
 #include "core/formulas/FormulaEvaluator.h"
+#include "core/host/Prompter.h"
 #include "core/values/Picture.h"
 
 namespace {
@@ -77,16 +77,108 @@ struct World {
 
 // Pieces of formulas: every function, references of both forms, marks, operators, literals.
 constexpr const char* kPieces[] = {
-    "@Abs(", "@Add(", "@Adddays(", "@Addmonths(", "@Addyears(", "@Ascii(", "@Atan(", "@Chain(",
-    "@Char(", "@Cos(", "@Day(", "@Dayname(", "@Div(", "@Frac(", "@Hours(", "@Int(", "@Join(",
-    "@Lcase(", "@Length(", "@Minutes(", "@Month(", "@Monthname(", "@Mult(", "@Now()", "@Pi()",
-    "@Powered(", "@Proper(", "@Rand(", "@Round(", "@Seconds(", "@Sin(", "@Sqr(", "@Sqrt(",
-    "@String(", "@Substr(", "@Subt(", "@Today()", "@Ucase(", "@Value(", "@Where(", "@Year(",
-    "{Name}", "{Price}", "{Qty}", "{Start}", "{Spent}", "{Note}", "{Other~Code}", "{Other~Total}",
-    "{", "}", "~", "(", ")", ",", ",", "-", "+", "%", "/", "*", "^", " ", "@", "@Foo(",
-    "\x7f", "\x7f" "8(", "\x7f" "26(", "\xae", "\xaf", "\xae" "1\xaf", "\xae" "2~2\xaf", "\xae" "7\xaf",
-    "0", "1", "2", "3", "7", "9", "10", "255", "256", "-1", "99999999999999999999", "1e300", ".", "0.5",
-    "01-31-1992", "02-29-1992", "13/45/90", "7/4/90", "?" "?-15-1990", "12:30:00", "abc", "Smith", "x",
+    "@Abs(",
+    "@Add(",
+    "@Adddays(",
+    "@Addmonths(",
+    "@Addyears(",
+    "@Ascii(",
+    "@Atan(",
+    "@Chain(",
+    "@Char(",
+    "@Cos(",
+    "@Day(",
+    "@Dayname(",
+    "@Div(",
+    "@Frac(",
+    "@Hours(",
+    "@Int(",
+    "@Join(",
+    "@Lcase(",
+    "@Length(",
+    "@Minutes(",
+    "@Month(",
+    "@Monthname(",
+    "@Mult(",
+    "@Now()",
+    "@Pi()",
+    "@Powered(",
+    "@Proper(",
+    "@Rand(",
+    "@Round(",
+    "@Seconds(",
+    "@Sin(",
+    "@Sqr(",
+    "@Sqrt(",
+    "@String(",
+    "@Substr(",
+    "@Subt(",
+    "@Today()",
+    "@Ucase(",
+    "@Value(",
+    "@Where(",
+    "@Year(",
+    "{Name}",
+    "{Price}",
+    "{Qty}",
+    "{Start}",
+    "{Spent}",
+    "{Note}",
+    "{Other~Code}",
+    "{Other~Total}",
+    "{",
+    "}",
+    "~",
+    "(",
+    ")",
+    ",",
+    ",",
+    "-",
+    "+",
+    "%",
+    "/",
+    "*",
+    "^",
+    " ",
+    "@",
+    "@Foo(",
+    "\x7f",
+    "\x7f"
+    "8(",
+    "\x7f"
+    "26(",
+    "\xae",
+    "\xaf",
+    "\xae"
+    "1\xaf",
+    "\xae"
+    "2~2\xaf",
+    "\xae"
+    "7\xaf",
+    "0",
+    "1",
+    "2",
+    "3",
+    "7",
+    "9",
+    "10",
+    "255",
+    "256",
+    "-1",
+    "99999999999999999999",
+    "1e300",
+    ".",
+    "0.5",
+    "01-31-1992",
+    "02-29-1992",
+    "13/45/90",
+    "7/4/90",
+    "?"
+    "?-15-1990",
+    "12:30:00",
+    "abc",
+    "Smith",
+    "x",
 };
 
 std::string piecesOf(const uint8_t* data, size_t size) {

@@ -10,8 +10,8 @@
 #include "core/database/DesignFile.h"
 #include "core/platform/Cp437.h"
 #include "core/platform/FileNames.h"
-#include "core/values/FieldFormats.h"
 #include "core/storage/FileLayoutCheck.h"
+#include "core/values/FieldFormats.h"
 
 namespace qb::cli {
 

@@ -118,8 +118,8 @@ int applyIndexOption(Session& session, const Args& args, const char* command, co
     for (int i = 1; i <= db.indexCount() && wanted; ++i)
       if (equalsIgnoringCase(db.index(i).name, *wanted)) index = i;
     if (index == 0)
-      return report(kRefused,
-                    std::string(command) + ": " + path.shown + " has no index " + args.values("index").back());
+      return report(kRefused, std::string(command) + ": " + path.shown + " has no index " +
+                                  args.values("index").back());
   }
   if (index <= db.indexCount()) setIndex(db, index);
   return kSuccess;

@@ -32,7 +32,8 @@ int runList(const Args& args) {
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "list: " + error);
   Session session(args);
   const bool selecting = hasConditionOptions(args);
-  if (const int code = selecting ? openForSelection(session, path, Access::Read) : session.open(path, Access::Read);
+  if (const int code =
+          selecting ? openForSelection(session, path, Access::Read) : session.open(path, Access::Read);
       code != kSuccess)
     return code;
   if (const int code = applyConditionOptions(session, args, "list"); code != kSuccess) return code;

@@ -55,16 +55,20 @@ const std::vector<Command>& commands() {
        "Adds one record: one VALUE per field, in field order (\"\" for an empty value). Each value is\n"
        "checked and brought into stored form as a typed entry is; a refused value changes nothing.\n"
        "Prints the new record's number.\n",
-       {}, runAdd},
-      {"list", "list records in index order",
+       {},
+       runAdd},
+      {"list",
+       "list records in index order",
        "Usage: qbsutil list [--index NAME] [--tsv] [--conditions FILE.cnd | --where EXPR] DIR/NAME\n"
        "Lists the records in the order of the index (the first index by default) as they are shown.\n"
        "--tsv prints a header line (#, then the field names) and one tab-separated line per record:\n"
        "the record number, then each field's shown value without trailing blanks.\n"
        "With conditions only the records that pass are listed, as the filter shows them; when none\n"
        "passes nothing is listed (the header alone with --tsv) and the exit status is 1.\n",
-       {{"index", true}, {"tsv", false}, {"conditions", true}, {"where", true}}, runList},
-      {"delete", "delete records",
+       {{"index", true}, {"tsv", false}, {"conditions", true}, {"where", true}},
+       runList},
+      {"delete",
+       "delete records",
        "Usage: qbsutil delete DIR/NAME RECORD...\n"
        "Deletes the records with these numbers, in the order given, keeping every index in step.\n"
        "A number that is not a record in use is refused and nothing is deleted.\n",
@@ -114,16 +118,20 @@ const std::vector<Command>& commands() {
        "Databases are opened from the same folder. Without --format and --width the type's default\n"
        "picture and width apply (a Numeric --width alone gives the General format). A formula\n"
        "error prints its message and exits 1. Use -- before a formula that begins with \"-\".\n",
-       {{"type", true}, {"format", true}, {"width", true}, {"record", true}}, runEval},
-      {"summary", "print the summary of every field",
+       {{"type", true}, {"format", true}, {"width", true}, {"record", true}},
+       runEval},
+      {"summary",
+       "print the summary of every field",
        "Usage: qbsutil summary DIR/NAME\n"
        "Prints the summary view as text: per field the count of records holding a value and, for\n"
        "Date, Numeric and Time fields, the minimum, average and maximum, and for Numeric and Time\n"
        "fields the sum. A heading line, a line of \"-\" as wide as the summary, then one line per\n"
        "field; where the view draws a vertical rule the text has a blank. Ctrl-C stops the\n"
        "calculation: the figures of the records read are printed and the exit status is 1.\n",
-       {}, runSummary},
-      {"redesign", "change the fields of a Database",
+       {},
+       runSummary},
+      {"redesign",
+       "change the fields of a Database",
        "Usage: qbsutil redesign DIR/NAME FIELD... [--keep-layout]\n"
        "Gives the Database a new field list, FIELD as in create (NAME:TYPE[:FORMAT][:WIDTH]). A field\n"
        "named like an old field (letter case ignored) is that field in its new place; other names are\n"
@@ -133,13 +141,17 @@ const std::vector<Command>& commands() {
        "anew from 1 and every index is rebuilt. An index whose key fields are all removed stays,\n"
        "without a key field. The table and form are made anew unless --keep-layout is given.\n"
        "A Database with links in use is refused. Ctrl-C stops the conversion and changes nothing.\n",
-       {{"keep-layout", false}}, runRedesign},
-      {"void", "remove every record",
+       {{"keep-layout", false}},
+       runRedesign},
+      {"void",
+       "remove every record",
        "Usage: qbsutil void DIR/NAME\n"
        "Empties the Database: its data, index and long-text files are made anew, empty; the design,\n"
        "the table and the form stay.\n",
-       {}, runVoid},
-      {"conditions", "check conditions and save them as a .cnd file",
+       {},
+       runVoid},
+      {"conditions",
+       "check conditions and save them as a .cnd file",
        "Usage: qbsutil conditions DIR/NAME (--where EXPR | --conditions FILE.cnd) [--save FILE.cnd]\n"
        "Prepares the conditions as the condition dialog's OK does (dates brought into stored form,\n"
        "functions and field references checked) and prints the rows, or with --save writes them as a\n"
@@ -153,23 +165,29 @@ const std::vector<Command>& commands() {
        "@Function(ARG,...). Dates are typed as the date setting says (--international: dd.mm.yyyy).\n"
        "Example: qbsutil conditions Cards --where 'City = Leeds and Amount > 100 or Name .. \"de la\"'\n"
        "A refused value, an unknown field or a file naming Databases that are not open exits 1.\n",
-       {{"conditions", true}, {"where", true}, {"save", true}}, runConditions},
-      {"find", "find a record by conditions",
+       {{"conditions", true}, {"where", true}, {"save", true}},
+       runConditions},
+      {"find",
+       "find a record by conditions",
        "Usage: qbsutil find DIR/NAME (--conditions FILE.cnd | --where EXPR) [--index NAME] [--from RECORD]\n"
        "                 [--backward]\n"
        "Prints the number of the first record, in the order of the index, that passes the conditions\n"
        "(see qbsutil conditions --help for EXPR); with --backward the last one. With --from the search\n"
        "starts after (--backward: before) that record, which must be in use. Nothing found: \"No\n"
        "Record found.\" on stderr and exit status 1. Ctrl-C interrupts a long search.\n",
-       {{"conditions", true}, {"where", true}, {"index", true}, {"from", true}, {"backward", false}}, runFind},
-      {"quick", "find a record by its key (Quick Search)",
+       {{"conditions", true}, {"where", true}, {"index", true}, {"from", true}, {"backward", false}},
+       runFind},
+      {"quick",
+       "find a record by its key (Quick Search)",
        "Usage: qbsutil quick DIR/NAME [--index NAME] VALUE...\n"
        "Looks the values up in the index (the first by default), one VALUE per key field; fewer values\n"
        "leave the later key fields empty, a short value matches every key that begins with it, and\n"
        "\"??\" may stand for an unknown month or day of a date. Prints the number of the first record\n"
        "whose key is not below the values, or \"No Record found.\" on stderr with exit status 1.\n",
-       {{"index", true}}, runQuick},
-      {"update", "change fields of many records by formula",
+       {{"index", true}},
+       runQuick},
+      {"update",
+       "change fields of many records by formula",
        "Usage: qbsutil update DIR/NAME --set FIELD=FORMULA... [--conditions FILE.cnd | --where EXPR]\n"
        "For every record that passes the conditions (every record without them), computes each\n"
        "FIELD from its FORMULA in the order given (a later formula sees the new values of the earlier\n"
@@ -177,12 +195,15 @@ const std::vector<Command>& commands() {
        "splits at the first \"=\". Prints \"N Records updated.\". A formula with an error exits 1 before\n"
        "anything is written. Ctrl-C stops between records: every record is either as it was or fully\n"
        "updated.\n",
-       {{"set", true}, {"conditions", true}, {"where", true}}, runUpdate},
-      {"remove", "remove the records that pass conditions",
+       {{"set", true}, {"conditions", true}, {"where", true}},
+       runUpdate},
+      {"remove",
+       "remove the records that pass conditions",
        "Usage: qbsutil remove DIR/NAME (--conditions FILE.cnd | --where EXPR)\n"
        "Removes every record that passes the conditions, with its index keys and long texts, and\n"
        "prints \"N Records removed.\". Ctrl-C stops between records.\n",
-       {{"conditions", true}, {"where", true}}, runRemove},
+       {{"conditions", true}, {"where", true}},
+       runRemove},
   };
   return table;
 }

@@ -107,7 +107,7 @@ TEST_F(DamagedFilesTest, CheckNamesEachFaultAndNoCommandHangsOnIt) {
   struct Damage {
     const char* name;
     std::function<bool()> apply;  // false when the damage cannot be made here
-    const char* check;  // what check says about it
+    const char* check;            // what check says about it
     Walk list;
     bool reindexRepairs;
   };

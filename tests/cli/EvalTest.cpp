@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -55,12 +54,23 @@ class EvalTest : public ::testing::Test {
 
 TEST_F(EvalTest, RewritingOrderEndToEnd) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"2+3*4", "    14"},         {"10-4+3", "     9"},  {"(2+3)*4", "    20"}, {"8/2*2", "     8"},
-      {"2^3^2", "    64"},         {"3*(2-7)", "    -5"}, {"7%3", "     1"},     {"7/0", "     0"},
-      {"3*-2", "    -2"},          {"-{Qty}", "    -3"}, {"{Price}*{Qty}", "  37.5"},
-      {"{Due}-{Start}", "    46"}, {"@Value(@Day({Start}))", "    15"}, {"@Day({Start})", "     0"},
+      {"2+3*4", "    14"},
+      {"10-4+3", "     9"},
+      {"(2+3)*4", "    20"},
+      {"8/2*2", "     8"},
+      {"2^3^2", "    64"},
+      {"3*(2-7)", "    -5"},
+      {"7%3", "     1"},
+      {"7/0", "     0"},
+      {"3*-2", "    -2"},
+      {"-{Qty}", "    -3"},
+      {"{Price}*{Qty}", "  37.5"},
+      {"{Due}-{Start}", "    46"},
+      {"@Value(@Day({Start}))", "    15"},
+      {"@Day({Start})", "     0"},
   };
-  for (const auto& [formula, expected] : cases) EXPECT_EQ(eval(formula, {"--width", "6"}), expected) << formula;
+  for (const auto& [formula, expected] : cases)
+    EXPECT_EQ(eval(formula, {"--width", "6"}), expected) << formula;
 }
 
 TEST_F(EvalTest, TypesFormatsAndDefaults) {
@@ -89,7 +99,8 @@ TEST_F(EvalTest, LinksAreFollowedForTheRecord) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "[          ]\n");
   const EvalRun info = run({"info", owners()});
-  EXPECT_NE(info.out.find("Links: 1\n  pets is the Slave of this Database, through field Name"), std::string::npos)
+  EXPECT_NE(info.out.find("Links: 1\n  pets is the Slave of this Database, through field Name"),
+            std::string::npos)
       << info.out;
 }
 
@@ -126,7 +137,8 @@ TEST_F(EvalTest, CreateRefusesBadLinks) {
     const EvalRun r = run({"create", dir.file("Other"), "Name:C:10", "Qty:N:5", "--link", link});
     EXPECT_EQ(r.status, 1) << link;
   }
-  const EvalRun twice = run({"create", dir.file("Other"), "Name:C:10", "Qty:N:5", "--link", "Pets:1=Name", "--link", "PETS:1=Name"});
+  const EvalRun twice = run({"create", dir.file("Other"), "Name:C:10", "Qty:N:5", "--link", "Pets:1=Name",
+                             "--link", "PETS:1=Name"});
   EXPECT_EQ(twice.status, 1);
   EXPECT_NE(twice.err.find("Such a Link already exists."), std::string::npos);
 }

@@ -57,10 +57,10 @@ struct WindowState {
   int16_t left = 0;       // the last normal rectangle within the frame's client area
   int16_t top = 0;
   int16_t width = 0;
-  int16_t height = 0;       // 0: none saved
+  int16_t height = 0;  // 0: none saved
   WindowShow showState = WindowShow::Minimized;
   ViewKind view = ViewKind::None;  // Table or Form once saved
-  uint8_t currentColumn = 0;  // table column or form field, 1-based
+  uint8_t currentColumn = 0;       // table column or form field, 1-based
   uint8_t currentIndex = 0;
   std::array<int32_t, 4> scroll{};  // table horizontal, table vertical, form h, form v
   int32_t topRecord = 0;

@@ -12,7 +12,7 @@ namespace qb {
 enum class CodeList { View = 0, Edit = 1, Design = 2, Security = 3 };
 
 inline constexpr int kCodeListCount = 4;
-inline constexpr int kCodeListBytes = 121;     // zero-terminated, so at most 120 characters
+inline constexpr int kCodeListBytes = 121;  // zero-terminated, so at most 120 characters
 inline constexpr int kCodeListMaxLength = 120;
 
 // One code list as the configuration block holds it in memory: plain (unscrambled) bytes,

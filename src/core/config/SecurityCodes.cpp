@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "core/platform/FileNames.h"
 #include "core/host/Prompter.h"
+#include "core/platform/FileNames.h"
 
 namespace qb {
 namespace {
@@ -45,8 +45,7 @@ std::optional<AccessLevel> runSecurityPrompt(const ProgramSettings& settings, Pr
   std::optional<std::string> typed =
       prompter.input("Quillbase", "Security Code:", "", kSecurityCodeMaxLength, true);
   if (!typed) return std::nullopt;
-  if (typed->size() > static_cast<size_t>(kSecurityCodeMaxLength))
-    typed->resize(kSecurityCodeMaxLength);
+  if (typed->size() > static_cast<size_t>(kSecurityCodeMaxLength)) typed->resize(kSecurityCodeMaxLength);
   return accessLevelForCode(settings, *typed);
 }
 

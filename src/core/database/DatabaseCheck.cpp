@@ -10,7 +10,6 @@
 #include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
 #include "core/platform/FileNames.h"
-#include "core/database/LongText.h"
 #include "core/storage/DataFileCheck.h"
 #include "core/storage/ExtendedFile.h"
 #include "core/storage/ExtendedFileCheck.h"
@@ -89,7 +88,8 @@ void checkIndex(const IndexExpectation& x, const std::set<int32_t>& live, bool w
   });
   for (const std::string& p : result.problems) report.problems.push_back(where + p);
   for (const auto& [key, r] : x.keys)
-    if (walked && !seen.count(key)) report.problems.push_back(where + "has no key for record " + std::to_string(r));
+    if (walked && !seen.count(key))
+      report.problems.push_back(where + "has no key for record " + std::to_string(r));
   report.indexes.push_back({x.name, result.keys, result.pages, result.height});
 }
 

@@ -44,7 +44,8 @@ void packIndexDef(const IndexDef& index, unsigned char* p) {
   putU8(p + kIndexKeyCountOffset, index.keyFieldCount);
   for (int k = 0; k < IndexDef::kMaxKeyFields; ++k) {
     // Key field numbers past the key field count are written as 0, whatever was left there.
-    putU8(p + kIndexKeyFieldsOffset + k, k < index.keyFieldCount ? index.keyFields[static_cast<size_t>(k)] : 0);
+    putU8(p + kIndexKeyFieldsOffset + k,
+          k < index.keyFieldCount ? index.keyFields[static_cast<size_t>(k)] : 0);
     putU8(p + kIndexKeyOrdersOffset + k, static_cast<uint8_t>(index.keyOrders[static_cast<size_t>(k)]));
   }
 }

@@ -18,7 +18,7 @@ struct FieldDef {
   static constexpr int kFormatCapacity = 6;
   static constexpr int kMaxWidth = 76;
 
-  std::string name;    // as stored; a design writes it blank-padded to 10 characters
+  std::string name;  // as stored; a design writes it blank-padded to 10 characters
   FieldType type = FieldType::Character;
   std::string format;  // up to 6 characters; the first is the format letter
   uint8_t width = 0;   // 1..76

@@ -60,8 +60,8 @@ void computeKeyLengths(Database& db) {
     db.keyLengths[static_cast<size_t>(i - 1)] = keyLength(db.fields, db.index(i));
 }
 
-std::string buildKey(const std::vector<FieldDef>& fields, const IndexDef& index,
-                     const ValueArray& values, int32_t record) {
+std::string buildKey(const std::vector<FieldDef>& fields, const IndexDef& index, const ValueArray& values,
+                     int32_t record) {
   std::string key;
   for (int k = 1; k <= index.keyFieldCount && k <= IndexDef::kMaxKeyFields; ++k) {
     const int f = index.keyFields[static_cast<size_t>(k - 1)];

@@ -31,8 +31,8 @@ void computeKeyLengths(Database& db);
 
 // The key of `record` in `index` for the field values `values` (element f - 1 is field f).
 // Record 0 gives the smallest key of all records with these field parts (a search key).
-std::string buildKey(const std::vector<FieldDef>& fields, const IndexDef& index,
-                     const ValueArray& values, int32_t record);
+std::string buildKey(const std::vector<FieldDef>& fields, const IndexDef& index, const ValueArray& values,
+                     int32_t record);
 // The key of `record` in index number `indexNumber` of the Database.
 std::string buildKey(const Database& db, const ValueArray& values, int32_t record, int indexNumber);
 

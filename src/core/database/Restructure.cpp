@@ -8,11 +8,11 @@
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
 #include "core/database/IndexKey.h"
+#include "core/database/LongText.h"
 #include "core/database/Reindex.h"
 #include "core/database/Workspace.h"
 #include "core/formulas/Formula.h"
 #include "core/platform/FileNames.h"
-#include "core/database/LongText.h"
 #include "core/storage/ExtendedFile.h"
 #include "core/values/ValueFormat.h"
 #include "core/values/ValueText.h"
@@ -163,7 +163,8 @@ std::string valueFor(Database& from, Database& to, int f, int o, const FieldValu
   const bool targetLong = target.type == FieldType::Extended, sourceLong = source.type == FieldType::Extended;
   if (targetLong && sourceLong) {
     const int32_t block = extendedBlockOf(old);
-    if (block == 0 || !to.extendedFile.isOpen() || !from.extendedFile.readBlock(block, to.extendedFile.buffer()))
+    if (block == 0 || !to.extendedFile.isOpen() ||
+        !from.extendedFile.readBlock(block, to.extendedFile.buffer()))
       return emptyValue(target);
     return extendedValueOf(allocateExtendedBlock(to));
   }

@@ -32,7 +32,7 @@ inline constexpr int kMinimumTotalWidth = 14;
 
 // One row of the design dialog, as its OK hands it over.
 struct DesignRow {
-  std::string name;    // without trailing blanks
+  std::string name;               // without trailing blanks
   std::optional<FieldType> type;  // none for a row not in use
   std::string format;  // the format text a field keeps (FieldFormats.h formatText: decimals included)
   int width = 0;

@@ -20,7 +20,8 @@ int databaseNamed(Workspace& ws, std::string_view name, const DatabaseSet& allow
   const std::string wanted = ft::upperTrimmed(name);
   for (int n = Workspace::kMaxOpen; n >= 1; --n) {
     Database* other = ws.database(n);
-    if (other && allowed.test(static_cast<std::size_t>(n)) && ft::upperTrimmed(other->name) == wanted) return n;
+    if (other && allowed.test(static_cast<std::size_t>(n)) && ft::upperTrimmed(other->name) == wanted)
+      return n;
   }
   return 0;
 }
@@ -97,15 +98,22 @@ int numberText(std::string_view s, int limit) { return ft::smallNumber(s, limit)
 
 std::string formulaErrorMessage(int code, FieldType type) {
   switch (code) {
-    case kNoParentheses: return "Formula Error: No Parentheses after Function";
-    case kUnbalancedParentheses: return "Formula Error: Unbalanced Parentheses";
-    case kInvalidFunctionName: return "Formula Error: Invalid Function Name";
-    case kWrongParameterCount: return "Formula Error: Wrong Number of Parameters";
-    case kUnbalancedBraces: return "Formula Error: Unbalanced Braces";
-    case kInvalidFieldName: return "Formula Error: Invalid Field Name";
+    case kNoParentheses:
+      return "Formula Error: No Parentheses after Function";
+    case kUnbalancedParentheses:
+      return "Formula Error: Unbalanced Parentheses";
+    case kInvalidFunctionName:
+      return "Formula Error: Invalid Function Name";
+    case kWrongParameterCount:
+      return "Formula Error: Wrong Number of Parameters";
+    case kUnbalancedBraces:
+      return "Formula Error: Unbalanced Braces";
+    case kInvalidFieldName:
+      return "Formula Error: Invalid Field Name";
     case kInvalidConstant:
       return type == FieldType::Date ? "Invalid Date Entry" : "Invalid Time Entry";
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -128,9 +136,12 @@ std::size_t topLevelComma(std::string_view s) {
   int depth = 0;
   for (std::size_t i = 1; i <= s.size(); ++i) {
     const char c = s[i - 1];
-    if (c == '(') ++depth;
-    else if (c == ')') --depth;
-    else if (c == ',' && depth == 0) return i;
+    if (c == '(')
+      ++depth;
+    else if (c == ')')
+      --depth;
+    else if (c == ',' && depth == 0)
+      return i;
   }
   return 0;
 }
@@ -144,7 +155,8 @@ int checkFormula(std::string& formula, FieldType type, std::string_view format, 
   if (const int code = checkParentheses(w)) return code;
   if ((type == FieldType::Date || type == FieldType::Time) &&
       formula.find_first_of("@{(") == std::string::npos) {
-    if (!normaliseEntry(formula, type, format, picture, width, db.dateFormatFlag != 0)) return kInvalidConstant;
+    if (!normaliseEntry(formula, type, format, picture, width, db.dateFormatFlag != 0))
+      return kInvalidConstant;
   }
   return kFormulaOk;
 }

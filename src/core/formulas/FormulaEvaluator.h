@@ -22,8 +22,8 @@ struct Database;
 // Where Now, Today and Rand get the time and their random numbers. The default reads the
 // system clock and a generator seeded from it; tests pin both.
 struct FormulaEnvironment {
-  const Clock* clock = nullptr;      // null: the system clock
-  std::mt19937_64* random = nullptr; // null: a generator of the process seeded from the clock
+  const Clock* clock = nullptr;       // null: the system clock
+  std::mt19937_64* random = nullptr;  // null: a generator of the process seeded from the clock
 };
 
 // Evaluates `formula` (stored form) of Database `db` for a result of `type` (C, N, D, T or E)

@@ -11,9 +11,9 @@
 namespace qb::formulatext {
 
 // The marks of the stored form.
-inline constexpr char kFunctionMark = '\x7f';        // byte 127: a function number follows
-inline constexpr char kReferenceOpen = '\xae';       // byte 174: a field reference begins
-inline constexpr char kReferenceClose = '\xaf';      // byte 175: a field reference ends
+inline constexpr char kFunctionMark = '\x7f';    // byte 127: a function number follows
+inline constexpr char kReferenceOpen = '\xae';   // byte 174: a field reference begins
+inline constexpr char kReferenceClose = '\xaf';  // byte 175: a field reference ends
 
 inline char upperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 inline char lowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -56,10 +56,14 @@ inline std::string_view range(std::string_view s, std::size_t from, std::size_t 
 }
 
 // The text after position `p`.
-inline std::string_view after(std::string_view s, std::size_t p) { return p >= s.size() ? std::string_view{} : s.substr(p); }
+inline std::string_view after(std::string_view s, std::size_t p) {
+  return p >= s.size() ? std::string_view{} : s.substr(p);
+}
 
 // The text before position `p`.
-inline std::string_view before(std::string_view s, std::size_t p) { return p <= 1 ? std::string_view{} : s.substr(0, std::min(p - 1, s.size())); }
+inline std::string_view before(std::string_view s, std::size_t p) {
+  return p <= 1 ? std::string_view{} : s.substr(0, std::min(p - 1, s.size()));
+}
 
 // A non-empty run of decimal digits read as a number no larger than `limit`; -1 otherwise.
 inline int smallNumber(std::string_view s, int limit) {

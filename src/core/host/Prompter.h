@@ -19,8 +19,7 @@ class Prompter {
   virtual void message(const std::string& text, const std::string& caption, PromptIcon icon) = 0;
 
   // Asks a Yes/No question; `defaultYes` chooses the button that Enter presses.
-  virtual bool ask(const std::string& text, const std::string& caption, PromptIcon icon,
-                   bool defaultYes) = 0;
+  virtual bool ask(const std::string& text, const std::string& caption, PromptIcon icon, bool defaultYes) = 0;
 
   // Asks for one line of text of at most `limit` characters, showing `text` first. Nothing
   // when the person cancels. `masked` hides what is typed (security codes).

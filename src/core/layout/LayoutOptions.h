@@ -19,15 +19,15 @@ inline constexpr int kMaxFieldNumber = 120;
 
 // Byte for byte, in this order: the 9-byte label options record.
 struct LabelOptions {
-  uint8_t leftMargin = 0;       // 0-9 spaces before the first label
-  uint8_t topMargin = 0;        // 0-9 lines before the first label
-  uint8_t labelsAcross = 1;     // 1-9
-  uint8_t linesPerPage = 60;    // 1-255
-  uint8_t labelWidth = 34;      // 1-255 columns
-  uint8_t spacesAfter = 1;      // 0-9 spaces after each label
-  uint8_t labelHeight = 5;      // 1-200 lines
-  uint8_t linesAfter = 1;       // 0-9 lines after each label
-  uint8_t skipBlankLines = 0;   // 1 = skip lines whose fields are all blank
+  uint8_t leftMargin = 0;      // 0-9 spaces before the first label
+  uint8_t topMargin = 0;       // 0-9 lines before the first label
+  uint8_t labelsAcross = 1;    // 1-9
+  uint8_t linesPerPage = 60;   // 1-255
+  uint8_t labelWidth = 34;     // 1-255 columns
+  uint8_t spacesAfter = 1;     // 0-9 spaces after each label
+  uint8_t labelHeight = 5;     // 1-200 lines
+  uint8_t linesAfter = 1;      // 0-9 lines after each label
+  uint8_t skipBlankLines = 0;  // 1 = skip lines whose fields are all blank
 
   bool operator==(const LabelOptions&) const = default;
 };

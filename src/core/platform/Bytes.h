@@ -20,9 +20,7 @@ inline void putI16LE(unsigned char* p, int16_t v) { putU16LE(p, static_cast<uint
 inline void putI32LE(unsigned char* p, int32_t v) { putU32LE(p, static_cast<uint32_t>(v)); }
 
 inline uint8_t getU8(const unsigned char* p) { return p[0]; }
-inline uint16_t getU16LE(const unsigned char* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+inline uint16_t getU16LE(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t getU32LE(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);

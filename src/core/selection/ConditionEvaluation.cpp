@@ -3,11 +3,11 @@
 #include <array>
 
 #include "core/database/Database.h"
+#include "core/database/LongText.h"
 #include "core/database/Workspace.h"
 #include "core/formulas/FormulaEvaluator.h"
 #include "core/formulas/FunctionTable.h"
 #include "core/platform/FileNames.h"
-#include "core/database/LongText.h"
 #include "core/storage/ExtendedFile.h"
 #include "core/values/NumberText.h"
 #include "core/values/ValueFormat.h"

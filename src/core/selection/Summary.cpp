@@ -4,8 +4,8 @@
 
 #include "core/database/Database.h"
 #include "core/database/DatabaseTable.h"
-#include "core/database/Workspace.h"
 #include "core/database/LongText.h"
+#include "core/database/Workspace.h"
 #include "core/storage/ExtendedFile.h"
 #include "core/values/Picture.h"
 #include "core/values/ValueFormat.h"

@@ -20,7 +20,10 @@ class Checker {
  public:
   Checker(DataFile& file, int keyLength, IndexCheckReport& report,
           const std::function<void(int32_t, std::string_view)>& visit)
-      : m_file(file), m_keyLength(keyLength), m_report(report), m_visit(visit),
+      : m_file(file),
+        m_keyLength(keyLength),
+        m_report(report),
+        m_visit(visit),
         m_record(static_cast<size_t>(pageRecordSize(keyLength)), 0) {}
 
   void checkFreeChain() {
@@ -107,7 +110,8 @@ class Checker {
 
     const bool leaf = page.leftPage == 0;
     if (leaf) {
-      if (m_leafDepth == 0) m_leafDepth = depth;
+      if (m_leafDepth == 0)
+        m_leafDepth = depth;
       else if (m_leafDepth != depth)
         problem(name + " is a leaf at depth " + std::to_string(depth) + ", others are at depth " +
                 std::to_string(m_leafDepth));

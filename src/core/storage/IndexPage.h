@@ -22,9 +22,7 @@ struct IndexItem {
   uint8_t keyLength = 0;
   std::array<unsigned char, 64> key{};
 
-  std::string_view keyView() const {
-    return {reinterpret_cast<const char*>(key.data()), keyLength};
-  }
+  std::string_view keyView() const { return {reinterpret_cast<const char*>(key.data()), keyLength}; }
   void setKey(std::string_view k);
 };
 

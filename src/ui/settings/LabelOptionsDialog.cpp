@@ -67,9 +67,7 @@ LabelOptionsDialog::LabelOptionsDialog(const qb::LabelOptions& options, const QS
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-qb::LabelOptions LabelOptionsDialog::options() const {
-  return qb::decodeLabelOptions(m_bytes.data());
-}
+qb::LabelOptions LabelOptionsDialog::options() const { return qb::decodeLabelOptions(m_bytes.data()); }
 
 void LabelOptionsDialog::accept() {
   m_boxes->commitAll();

@@ -21,8 +21,7 @@ class LabelOptionsDialog : public QDialog {
  public:
   static constexpr int kHelpTopic = 13;
 
-  LabelOptionsDialog(const qb::LabelOptions& options, const QString& caption,
-                     QWidget* parent = nullptr);
+  LabelOptionsDialog(const qb::LabelOptions& options, const QString& caption, QWidget* parent = nullptr);
 
   qb::LabelOptions options() const;
 

@@ -12,8 +12,8 @@ namespace qb::ui {
 
 NumberBoxes::NumberBoxes(uint8_t* bytes, QObject* parent) : QObject(parent), m_bytes(bytes) {}
 
-QLineEdit* NumberBoxes::add(const qb::OptionBox& box, const QString& label, QGridLayout* grid,
-                            int row, QWidget* owner) {
+QLineEdit* NumberBoxes::add(const qb::OptionBox& box, const QString& label, QGridLayout* grid, int row,
+                            QWidget* owner) {
   auto* edit = new QLineEdit(owner);
   edit->setObjectName(QStringLiteral("id%1").arg(box.controlId));
   edit->setMaxLength(box.typedLimit);

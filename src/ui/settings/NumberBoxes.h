@@ -25,8 +25,7 @@ class NumberBoxes : public QObject {
 
   // Adds a box (objectName id<controlId>) with its label (objectName id<controlId - 1>) as one
   // row of `grid`.
-  QLineEdit* add(const qb::OptionBox& box, const QString& label, QGridLayout* grid, int row,
-                 QWidget* owner);
+  QLineEdit* add(const qb::OptionBox& box, const QString& label, QGridLayout* grid, int row, QWidget* owner);
 
   // Reads every box as if it had lost the focus (OK takes what is typed even in the box that
   // still has the focus).

@@ -32,8 +32,7 @@ QPushButton* button(const QString& text, int id, QWidget* owner) {
 }  // namespace
 
 ReportOptionsDialog::ReportOptionsDialog(const qb::ReportOptions& options, Purpose purpose,
-                                         std::vector<qb::GroupFieldCandidate> fields,
-                                         QWidget* parent)
+                                         std::vector<qb::GroupFieldCandidate> fields, QWidget* parent)
     : QDialog(parent),
       m_bytes(qb::encodeReportOptions(options)),
       m_groups(options.groupFields),
@@ -112,8 +111,7 @@ QWidget* ReportOptionsDialog::buildGroupSection() {
     m_levelTexts[i] = new QLabel(section);
     m_levelTexts[i]->setObjectName(QStringLiteral("id%1").arg(111 + i));
     m_levelTexts[i]->setFixedHeight(row);
-    m_levelTexts[i]->setMinimumWidth(
-        m_levelTexts[i]->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 11);
+    m_levelTexts[i]->setMinimumWidth(m_levelTexts[i]->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 11);
     texts->addWidget(m_levelTexts[i]);
   }
   texts->addStretch();
@@ -135,8 +133,9 @@ QWidget* ReportOptionsDialog::buildGroupSection() {
           [this] { changeLevels(qb::deleteGroupLevel(m_groups, m_level)); });
   connect(clear, &QPushButton::clicked, this, [this] { changeLevels(qb::GroupFields{}); });
 
-  connect(m_levels, &QListWidget::currentRowChanged, this,
-          [this](int current) { if (current >= 0) selectLevel(current + 1); });
+  connect(m_levels, &QListWidget::currentRowChanged, this, [this](int current) {
+    if (current >= 0) selectLevel(current + 1);
+  });
   connect(m_fieldList, &QListWidget::itemClicked, this, [this] { takeChosenField(); });
   connect(m_fieldList, &QListWidget::currentRowChanged, this, [this] { takeChosenField(); });
 
@@ -188,16 +187,13 @@ void ReportOptionsDialog::fillFieldList() {
   m_fieldList->clear();
   for (const qb::GroupFieldChoice& choice : m_choices) {
     m_fieldList->addItem(fromStoredText(choice.name));
-    if (choice.fieldNumber == m_groups[m_level - 1])
-      m_fieldList->setCurrentRow(m_fieldList->count() - 1);
+    if (choice.fieldNumber == m_groups[m_level - 1]) m_fieldList->setCurrentRow(m_fieldList->count() - 1);
   }
 }
 
 void ReportOptionsDialog::takeChosenField() {
   const int row = m_fieldList->currentRow();
-  if (row < 0 || row >= static_cast<int>(m_choices.size()) ||
-      !m_fieldList->item(row)->isSelected())
-    return;
+  if (row < 0 || row >= static_cast<int>(m_choices.size()) || !m_fieldList->item(row)->isSelected()) return;
   m_groups[m_level - 1] = m_choices[row].fieldNumber;
   showLevelTexts();
 }

@@ -5,8 +5,7 @@
 
 namespace qb::ui {
 
-std::optional<qb::AccessLevel> askSecurityLevel(const qb::ProgramSettings& settings,
-                                                QWidget* parent) {
+std::optional<qb::AccessLevel> askSecurityLevel(const qb::ProgramSettings& settings, QWidget* parent) {
   UiPrompter prompter([parent] { return parent; });
   return qb::runSecurityPrompt(settings, prompter);
 }

@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "core/platform/Cp437.h"
 #include "ui/settings/LabelOptionsDialog.h"
@@ -104,8 +104,7 @@ QWidget* SetupDialog::buildOptionSection() {
   auto* follow = new QCheckBox(QStringLiteral("&Follow links"), section);
   follow->setObjectName(QStringLiteral("id105"));
   follow->setChecked(m_settings.followLinksOption);
-  connect(follow, &QCheckBox::toggled, this,
-          [this](bool on) { m_settings.followLinksOption = on; });
+  connect(follow, &QCheckBox::toggled, this, [this](bool on) { m_settings.followLinksOption = on; });
 
   auto* left = new QVBoxLayout;
   left->addWidget(dates);
@@ -194,8 +193,7 @@ void SetupDialog::editLabelDefaults() {
 }
 
 void SetupDialog::editReportDefaults() {
-  ReportOptionsDialog dialog(m_settings.reportDefaults, ReportOptionsDialog::Purpose::Defaults, {},
-                             this);
+  ReportOptionsDialog dialog(m_settings.reportDefaults, ReportOptionsDialog::Purpose::Defaults, {}, this);
   connect(&dialog, &ReportOptionsDialog::helpRequested, this, &SetupDialog::helpRequested);
   if (DialogRunner::run(&dialog) == QDialog::Accepted) m_settings.reportDefaults = dialog.options();
   afterDefaults();

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/menus/Hints.h"
 #include "core/config/SecurityCodes.h"
+#include "core/menus/Hints.h"
 #include "ui/settings/SecurityPrompt.h"
 #include "ui/settings/SetupDialog.h"
 #include "ui/shell/AppFrame.h"

@@ -1,5 +1,3 @@
-#include "core/config/SecurityCodes.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,14 +5,15 @@
 #include <vector>
 
 #include "core/config/AccessLevel.h"
+#include "core/config/SecurityCodes.h"
 #include "core/host/Prompter.h"
 #include "support/ScriptedPrompter.h"
 
 namespace qb {
 namespace {
 
-ProgramSettings withLists(const std::string& view, const std::string& edit,
-                          const std::string& design, const std::string& security) {
+ProgramSettings withLists(const std::string& view, const std::string& edit, const std::string& design,
+                          const std::string& security) {
   ProgramSettings s;
   s.setCodeListText(CodeList::View, view);
   s.setCodeListText(CodeList::Edit, edit);
@@ -47,8 +46,7 @@ TEST(SecurityCodes, LevelOfATypedCode) {
       {"nothing typed against full lists", oneEach, "", AccessLevel::None},
       {"the commas themselves", oneEach, ",", AccessLevel::None},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(accessLevelForCode(c.settings, c.typed), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(accessLevelForCode(c.settings, c.typed), c.expected) << c.name;
 }
 
 TEST(SecurityCodes, EmptyEntriesBetweenCommasAreNoCodes) {
@@ -91,15 +89,14 @@ TEST(SecurityPrompt, CancelGivesNoLevel) {
 
 TEST(SecurityPrompt, OnlyTheFirstTenCharactersCount) {
   test::ScriptedPrompter prompter = answering("abcdefghijXYZ");
-  EXPECT_EQ(runSecurityPrompt(withLists("v", "e", "d", "abcdefghij"), prompter),
-            AccessLevel::Security);
+  EXPECT_EQ(runSecurityPrompt(withLists("v", "e", "d", "abcdefghij"), prompter), AccessLevel::Security);
 }
 
 TEST(AccessLevel, EachPrivilegeFromItsLowestLevelUp) {
   const std::vector<std::pair<Privilege, int>> lowest{
-      {Privilege::SecurityCodes, 4},  {Privilege::DesignMenu, 3},   {Privilege::CreateDatabase, 3},
-      {Privilege::FileButtons, 3},    {Privilege::IndexManagement, 3}, {Privilege::EditMode, 2},
-      {Privilege::SaveConditions, 2}, {Privilege::OpenDatabase, 1}, {Privilege::PrinterSetup, 1},
+      {Privilege::SecurityCodes, 4},  {Privilege::DesignMenu, 3},        {Privilege::CreateDatabase, 3},
+      {Privilege::FileButtons, 3},    {Privilege::IndexManagement, 3},   {Privilege::EditMode, 2},
+      {Privilege::SaveConditions, 2}, {Privilege::OpenDatabase, 1},      {Privilege::PrinterSetup, 1},
       {Privilege::ProgramSetup, 1},   {Privilege::RestoreFileStatus, 1},
   };
   for (const auto& [privilege, level] : lowest)

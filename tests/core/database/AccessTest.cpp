@@ -25,7 +25,8 @@ class AccessTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(fx.makeDesign("Cards",
-                              {makeField("Name", FieldType::Character, "Genera", 10), makeField("City", FieldType::Character, "Genera", 8),
+                              {makeField("Name", FieldType::Character, "Genera", 10),
+                               makeField("City", FieldType::Character, "Genera", 8),
                                makeField("Notes", FieldType::Extended, "Extend", 4)},
                               {makeIndex("Byname", {{1, 'A'}}), makeIndex("Bycity", {{2, 'D'}, {1, 'A'}})}));
     Database* db = fx.open("Cards");

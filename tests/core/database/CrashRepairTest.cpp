@@ -106,7 +106,8 @@ class CrashRepairTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_fx.makeDesign(
         "Notes",
-        {makeField("Name", FieldType::Character, "", 10), makeField("City", FieldType::Character, "", 8), makeField("Note", FieldType::Extended, "", 4)},
+        {makeField("Name", FieldType::Character, "", 10), makeField("City", FieldType::Character, "", 8),
+         makeField("Note", FieldType::Extended, "", 4)},
         {makeIndex("Byname", {{1, 'A'}}), makeIndex("Bycity", {{2, 'D'}, {1, 'A'}})}));
     Database* db = m_fx.open("Notes");
     ASSERT_NE(db, nullptr);

@@ -62,7 +62,8 @@ struct DatabaseFixture {
   int32_t add(Database& db, const std::vector<std::string>& values) {
     for (int f = 1; f <= db.fieldCount(); ++f) {
       FieldValue v = emptyValue(db.field(f));
-      const std::string given = static_cast<size_t>(f) <= values.size() ? values[static_cast<size_t>(f - 1)] : "";
+      const std::string given =
+          static_cast<size_t>(f) <= values.size() ? values[static_cast<size_t>(f - 1)] : "";
       v.replace(0, std::min(given.size(), v.size()), given.substr(0, v.size()));
       db.editValues[static_cast<size_t>(f - 1)] = v;
     }

@@ -346,7 +346,8 @@ TEST_F(DatabaseTableTest, AFailedOpenNamesItsReasonAndCanStayQuiet) {
 TEST_F(DatabaseTableTest, TheTwentyFirstDatabaseIsRefusedAndClosingActivatesTheHighestSlot) {
   // Twenty-one Databases (a Workspace has each Database open at most once).
   const auto name = [](int i) { return "Db" + std::to_string(i); };
-  for (int i = 1; i <= 21; ++i) ASSERT_TRUE(fx.makeDesign(name(i), {makeField("Name", FieldType::Character, "Genera", 10)}));
+  for (int i = 1; i <= 21; ++i)
+    ASSERT_TRUE(fx.makeDesign(name(i), {makeField("Name", FieldType::Character, "Genera", 10)}));
   for (int i = 1; i <= 20; ++i) ASSERT_NE(fx.open(name(i)), nullptr) << i;
   EXPECT_EQ(fx.ws.activeDatabase, 20);
   EXPECT_EQ(fx.open(name(21)), nullptr);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/database/DesignFile.h"
 #include "DatabaseFixture.h"
+#include "core/database/DesignFile.h"
 
 namespace qb::test {
 namespace {
@@ -34,8 +34,7 @@ struct Bytes {
   Bytes& label(int column, int row, const std::string& s, int capacity = 90) {
     return u8(column).u8(row).text(capacity, s);
   }
-  Bytes& formula(char type, const std::string& format, int width, int column, int row,
-                 const std::string& f) {
+  Bytes& formula(char type, const std::string& format, int width, int column, int row, const std::string& f) {
     return u8(type).text(6, format).u8(width).u8(column).u8(row).text(255, f);
   }
   Bytes& link(int kind, int number, int slaveIndex, int slaveField, int masterField,
@@ -139,7 +138,9 @@ TEST_F(DesignFileTest, FormulasAndLinksAreWrittenWithUnusedLinksRemoved) {
   EXPECT_EQ(back->links[1].name, "Items");
   ASSERT_EQ(back->formulas.size(), 1u);
   // In memory a calculated item is held in stored form: field 2 is byte 174, "2", byte 175.
-  EXPECT_EQ(back->formulas[0].formula, "\xae" "2\xaf*2");
+  EXPECT_EQ(back->formulas[0].formula,
+            "\xae"
+            "2\xaf*2");
   EXPECT_EQ(back->formulaOffset, static_cast<int32_t>(x.b.size() - 1 - 267 - 1 - 3 * 14));
 }
 
@@ -227,7 +228,8 @@ TEST_F(DesignFileTest, DamagedDesignsFailAndLeaveTheRecordEmpty) {
   std::vector<unsigned char> whole = valid();
   whole.push_back(0);
   for (size_t length = 0; length < whole.size(); ++length) {
-    writeAllBytes(fx.dir.path() / "bad.dsn", std::vector<unsigned char>(whole.begin(), whole.begin() + static_cast<long>(length)));
+    writeAllBytes(fx.dir.path() / "bad.dsn",
+                  std::vector<unsigned char>(whole.begin(), whole.begin() + static_cast<long>(length)));
     EXPECT_EQ(readDesign(*db), length >= whole.size() - 1) << length;
   }
 }
@@ -254,7 +256,10 @@ TEST_F(DesignFileTest, RereadFormulasReplacesTheItemsFromTheFile) {
   db->formulas[0].formula = "changed";
   rereadFormulas(*db);
   ASSERT_EQ(db->formulas.size(), 1u);
-  EXPECT_EQ(db->formulas[0].formula, "\x7f" "38(\xae" "1\xaf)");  // Ucase is function 38
+  EXPECT_EQ(db->formulas[0].formula,
+            "\x7f"
+            "38(\xae"
+            "1\xaf)");  // Ucase is function 38
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ TEST(IndexKeyTest, KeysOrderRecordsAscendingAndDescending) {
                                      field(FieldType::Date, "A - Mo", 10),
                                      field(FieldType::Character, "Genera", 3)};
   auto key = [&](const IndexDef& index, const std::string& n, const std::string& d, const std::string& c,
-                 int32_t r) { return buildKey(fields, index, {n, d, c}, r); };
+                 int32_t r) {
+    return buildKey(fields, index, {n, d, c}, r);
+  };
   const IndexDef byNumber = keyed({{1, 'A'}});
   EXPECT_LT(compareKeys(key(byNumber, "   -12.50", "", "", 1), key(byNumber, "    -5.00", "", "", 2)), 0);
   EXPECT_LT(compareKeys(key(byNumber, "    -5.00", "", "", 2), key(byNumber, "     3.00", "", "", 3)), 0);
@@ -97,7 +99,8 @@ TEST(IndexKeyTest, KeyTextIsCutAtSixtyBytesAndLengthAtSixtyFour) {
       field(FieldType::Numeric, "Com. 2", 8)};
   const IndexDef three = keyed({{1, 'A'}, {2, 'A'}, {3, 'A'}});
   EXPECT_EQ(keyLength(fields, three), 64);
-  const std::string key = buildKey(fields, three, {std::string(30, 'a'), std::string(30, 'b'), "cccccccccc"}, 5);
+  const std::string key =
+      buildKey(fields, three, {std::string(30, 'a'), std::string(30, 'b'), "cccccccccc"}, 5);
   EXPECT_EQ(key, std::string(26, 'A') + std::string(26, 'B') + "CCCCCCCC" + recordBytes(5));
   EXPECT_EQ(keyLength(fields, keyed({{3, 'A'}})), 14);
   EXPECT_EQ(keyLength(fields, keyed({{4, 'A'}})), 30);  // a General number always takes 26
@@ -110,11 +113,15 @@ TEST(IndexKeyTest, GeneralNumbersKeyOnTheirIntegerPartInTwentySixCharacters) {
   const std::vector<FieldDef> fields{field(FieldType::Numeric, "Genera", 10)};
   const IndexDef index = keyed({{1, 'A'}});
   EXPECT_EQ(buildKey(fields, index, {"      12.5"}, 1), std::string(24, ' ') + "12" + recordBytes(1));
-  EXPECT_EQ(buildKey(fields, index, {"        -3"}, 2), "\x01" + complemented(std::string(23, ' ') + "-3") + recordBytes(2));
+  EXPECT_EQ(buildKey(fields, index, {"        -3"}, 2),
+            "\x01" + complemented(std::string(23, ' ') + "-3") + recordBytes(2));
   // Equal integer parts fall back on the record number; negatives come first.
-  EXPECT_LT(compareKeys(buildKey(fields, index, {"      12.9"}, 3), buildKey(fields, index, {"        12"}, 4)), 0);
-  EXPECT_LT(compareKeys(buildKey(fields, index, {"      -300"}, 5), buildKey(fields, index, {"        -3"}, 2)), 0);
-  EXPECT_LT(compareKeys(buildKey(fields, index, {"        -3"}, 2), buildKey(fields, index, {"         5"}, 6)), 0);
+  EXPECT_LT(
+      compareKeys(buildKey(fields, index, {"      12.9"}, 3), buildKey(fields, index, {"        12"}, 4)), 0);
+  EXPECT_LT(
+      compareKeys(buildKey(fields, index, {"      -300"}, 5), buildKey(fields, index, {"        -3"}, 2)), 0);
+  EXPECT_LT(
+      compareKeys(buildKey(fields, index, {"        -3"}, 2), buildKey(fields, index, {"         5"}, 6)), 0);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include "core/database/DatabaseFixture.h"
 #include "core/database/IndexKey.h"
+#include "core/database/LongText.h"
 #include "core/database/Restructure.h"
 #include "core/platform/FileNames.h"
-#include "core/database/LongText.h"
 #include "core/storage/ExtendedFile.h"
 #include "core/storage/IndexCheck.h"
 #include "support/FakeJobHost.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/database/DatabaseFixture.h"
-#include "core/platform/Clock.h"
 #include "core/formulas/Formula.h"
 #include "core/formulas/FormulaEvaluator.h"
+#include "core/platform/Clock.h"
 #include "core/values/Picture.h"
 #include "core/values/ValueText.h"
 
@@ -52,7 +52,8 @@ struct FormulaFixture : DatabaseFixture {
   Result eval(const std::string& typed, FieldType type, const std::string& picture, int width,
               bool useEdit = false) {
     Result r;
-    r.text = evaluateFormula(encodeFormula(typed, *db), type, picture, width, r.value, useEdit, *db, environment);
+    r.text =
+        evaluateFormula(encodeFormula(typed, *db), type, picture, width, r.value, useEdit, *db, environment);
     return r;
   }
   // General numeric result in 12 characters, trimmed.

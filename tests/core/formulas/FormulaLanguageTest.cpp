@@ -13,7 +13,8 @@ TEST(FunctionTable, FortyOneFunctionsWithTheirParameters) {
   for (const FunctionDef& f : kFunctions) {
     all += std::string(f.name) + ":" + std::to_string(f.parameterCount) + std::string(f.parameters) + " ";
     EXPECT_EQ(f.parameters.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(f.parameters[static_cast<size_t>(i)] == ' ', i >= f.parameterCount) << f.name;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(f.parameters[static_cast<size_t>(i)] == ' ', i >= f.parameterCount) << f.name;
   }
   EXPECT_EQ(all,
             "Abs:1N   Add:2NN  Adddays:2DN  Addmonths:2DN  Addyears:2DN  Ascii:1C   Atan:1N   Chain:2NC  "
@@ -85,10 +86,10 @@ TEST_F(FormulaLanguageTest, CheckGivesTheFirstProblemsCode) {
       {"@Substr(abc,1)", 4},
       {"(1+2", 2},
       {"1+2)", 2},
-      {"@Foo(1) {Nosuch}", 3},     // functions are checked before braces
-      {"{Nosuch} (1", 6},          // braces before parentheses
-      {"{Orders~Qty}*2", 0},       // the own Database may be named
-      {"{Nobody~Qty}*2", 0},       // an unknown Database name leaves the own one
+      {"@Foo(1) {Nosuch}", 3},  // functions are checked before braces
+      {"{Nosuch} (1", 6},       // braces before parentheses
+      {"{Orders~Qty}*2", 0},    // the own Database may be named
+      {"{Nobody~Qty}*2", 0},    // an unknown Database name leaves the own one
       {"{Nobody~Nosuch}", 6},
   };
   for (const auto& [formula, code] : cases) EXPECT_EQ(check(formula), code) << formula;
@@ -154,15 +155,35 @@ TEST_F(FormulaLanguageTest, EncodeAndDecodeBetweenNamesAndNumbers) {
     std::string typed, stored, decoded;
   };
   const std::vector<Case> cases = {
-      {"@abs ( {amount} )", "\x7f" "1( \xae" "7\xaf )", "@Abs( {Amount} )"},
-      {"{ Price }*{QTY}", "\xae" "3\xaf*\xae" "4\xaf", "{Price}*{Qty}"},
-      {"@Ucase(@Join({First},{Last}))", "\x7f" "38(\x7f" "17(\xae" "1\xaf,\xae" "2\xaf))",
+      {"@abs ( {amount} )",
+       "\x7f"
+       "1( \xae"
+       "7\xaf )",
+       "@Abs( {Amount} )"},
+      {"{ Price }*{QTY}",
+       "\xae"
+       "3\xaf*\xae"
+       "4\xaf",
+       "{Price}*{Qty}"},
+      {"@Ucase(@Join({First},{Last}))",
+       "\x7f"
+       "38(\x7f"
+       "17(\xae"
+       "1\xaf,\xae"
+       "2\xaf))",
        "@Ucase(@Join({First},{Last}))"},
-      {"@Year(@Today())", "\x7f" "41(\x7f" "37())", "@Year(@Today())"},
-      {"{orders~note}", "\xae" "9\xaf", "{Note}"},  // the own Database is not written
+      {"@Year(@Today())",
+       "\x7f"
+       "41(\x7f"
+       "37())",
+       "@Year(@Today())"},
+      {"{orders~note}",
+       "\xae"
+       "9\xaf",
+       "{Note}"},  // the own Database is not written
       {"plain text 1+2", "plain text 1+2", "plain text 1+2"},
-      {"a}b", "ab", "ab"},     // a lone "}" is dropped
-      {"a{b", "ab", "ab"},     // so is a lone "{"
+      {"a}b", "ab", "ab"},  // a lone "}" is dropped
+      {"a{b", "ab", "ab"},  // so is a lone "{"
   };
   for (const Case& c : cases) {
     const std::string stored = encodeFormula(c.typed, db());
@@ -172,10 +193,25 @@ TEST_F(FormulaLanguageTest, EncodeAndDecodeBetweenNamesAndNumbers) {
 }
 
 TEST_F(FormulaLanguageTest, UnresolvableNamesAndNumbersEmptyTheFormula) {
-  for (const std::string typed : {"@Foo(1)", "@Abs 1", "{Nosuch}", "{Nobody~Qty}", "x}{Qty", "@Abs({Nosuch})"})
+  for (const std::string typed :
+       {"@Foo(1)", "@Abs 1", "{Nosuch}", "{Nobody~Qty}", "x}{Qty", "@Abs({Nosuch})"})
     EXPECT_EQ(encodeFormula(typed, db()), "") << typed;
-  for (const std::string stored : {"\x7f" "42(1)", "\x7f" "0(1)", "\x7f" "1 1", "\xae" "10\xaf", "\xae" "0\xaf",
-                                   "\xae" "x\xaf", "\xae" "3~1\xaf", "\xae" "21~1\xaf"})
+  for (const std::string stored : {"\x7f"
+                                   "42(1)",
+                                   "\x7f"
+                                   "0(1)",
+                                   "\x7f"
+                                   "1 1",
+                                   "\xae"
+                                   "10\xaf",
+                                   "\xae"
+                                   "0\xaf",
+                                   "\xae"
+                                   "x\xaf",
+                                   "\xae"
+                                   "3~1\xaf",
+                                   "\xae"
+                                   "21~1\xaf"})
     EXPECT_EQ(decodeFormula(stored, db()), "") << stored;
   // A stray end mark is dropped, and so is a start mark that never ends.
   EXPECT_EQ(decodeFormula("1\xaf+2", db()), "1+2");
@@ -213,9 +249,13 @@ TEST_F(FormulaLanguageTest, OtherDatabasesMustBeOpenAndLinked) {
 TEST_F(FormulaLanguageTest, CalculatedItemsSurviveDesignWritesAndReads) {
   db().formulas = {{FieldType::Numeric, "F    2", 10, 5, 7, encodeFormula("{Amount}*2", db())},
                    {FieldType::Character, "G     ", 20, 5, 8, encodeFormula("@Join({First},{Note})", db())}};
-  ASSERT_EQ(db().formulas[0].formula, "\xae" "7\xaf*2");
+  ASSERT_EQ(db().formulas[0].formula,
+            "\xae"
+            "7\xaf*2");
   ASSERT_TRUE(writeDesign(db()));
-  EXPECT_EQ(db().formulas[0].formula, "\xae" "7\xaf*2");  // encoded again after the write
+  EXPECT_EQ(db().formulas[0].formula,
+            "\xae"
+            "7\xaf*2");  // encoded again after the write
 
   // The record as the file holds it: length byte and typed text.
   const auto bytes = readAllBytes(fx.dir.path() / "orders.dsn");
@@ -231,8 +271,14 @@ TEST_F(FormulaLanguageTest, CalculatedItemsSurviveDesignWritesAndReads) {
   auto back = constructDatabase(fx.ws, fx.folder(), "Orders", 0, 1);
   ASSERT_TRUE(readDesign(*back));
   ASSERT_EQ(back->formulas.size(), 2u);
-  EXPECT_EQ(back->formulas[0].formula, "\xae" "7\xaf*2");
-  EXPECT_EQ(back->formulas[1].formula, "\x7f" "17(\xae" "1\xaf,\xae" "9\xaf)");
+  EXPECT_EQ(back->formulas[0].formula,
+            "\xae"
+            "7\xaf*2");
+  EXPECT_EQ(back->formulas[1].formula,
+            "\x7f"
+            "17(\xae"
+            "1\xaf,\xae"
+            "9\xaf)");
 
   // A renamed field: the reference follows the field.
   db().field(FormulaFixture::Amount).name = "Total";
@@ -246,7 +292,9 @@ TEST_F(FormulaLanguageTest, CalculatedItemsSurviveDesignWritesAndReads) {
   std::erase_if(db().formFields, [](const FormField& f) { return f.field == FormulaFixture::Note; });
   ASSERT_TRUE(writeDesign(db()));
   EXPECT_EQ(db().formulas[1].formula, "");
-  EXPECT_EQ(db().formulas[0].formula, "\xae" "7\xaf*2");
+  EXPECT_EQ(db().formulas[0].formula,
+            "\xae"
+            "7\xaf*2");
   ASSERT_TRUE(readDesign(*back));
   EXPECT_EQ(back->formulas[1].formula, "");
 }
@@ -263,7 +311,10 @@ TEST_F(FormulaLanguageTest, AFileFormulaNamingAnUnknownFieldReadsAsEmpty) {
   ASSERT_NE(items, nullptr);
   ASSERT_EQ(items->formulas.size(), 2u);
   EXPECT_EQ(items->formulas[0].formula, "");
-  EXPECT_EQ(items->formulas[1].formula, "\x7f" "18(\xae" "1\xaf)");
+  EXPECT_EQ(items->formulas[1].formula,
+            "\x7f"
+            "18(\xae"
+            "1\xaf)");
 }
 
 }  // namespace

@@ -37,7 +37,6 @@ const std::map<std::string, std::set<std::string>>& layerTable() {
   return table;
 }
 
-
 // Every broken rule under `root` (a copy of src/core), one line each.
 std::vector<std::string> layerViolations(const fs::path& root) {
   static const std::regex quoted(R"(^\s*#\s*include\s*"([^"]*)\")");

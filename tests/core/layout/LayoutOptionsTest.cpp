@@ -1,9 +1,9 @@
-#include "core/layout/LayoutOptions.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "core/layout/LayoutOptions.h"
 
 namespace qb {
 namespace {
@@ -25,20 +25,16 @@ TEST(OptionBoxes, TypedValuesAreCorrectedAndShownRightAligned) {
     const char* shown;
   };
   const std::vector<Case> cases{
-      {label, 114, "300", "200"},    // label height 1-200
-      {label, 106, "0", "1"},        // labels across: 0 becomes 1
-      {label, 102, "7", "7"},        // left margin digit
-      {label, 108, "0", "  1"},      // lines per page: 0 or less becomes 1
-      {label, 110, "-5", "  1"},
-      {label, 110, "999", "255"},
-      {label, 114, "2.5", "  2"},    // rounding takes halves to even
-      {label, 114, "3.5", "  4"},
-      {label, 116, "", "0"},         // nothing readable is 0
-      {report, 102, "150", "99"},    // left margin 0-99
-      {report, 104, "-3", " 0"},
-      {report, 102, " 5", " 5"},
-      {report, 106, "0", "  1"},
-      {report, 108, "80x", " 80"},   // trailing text ignored
+      {label, 114, "300", "200"},  // label height 1-200
+      {label, 106, "0", "1"},      // labels across: 0 becomes 1
+      {label, 102, "7", "7"},      // left margin digit
+      {label, 108, "0", "  1"},    // lines per page: 0 or less becomes 1
+      {label, 110, "-5", "  1"},  {label, 110, "999", "255"},
+      {label, 114, "2.5", "  2"},                         // rounding takes halves to even
+      {label, 114, "3.5", "  4"}, {label, 116, "", "0"},  // nothing readable is 0
+      {report, 102, "150", "99"},                         // left margin 0-99
+      {report, 104, "-3", " 0"},  {report, 102, " 5", " 5"},
+      {report, 106, "0", "  1"},  {report, 108, "80x", " 80"},  // trailing text ignored
   };
   for (const Case& c : cases) {
     const OptionBox& b = box(c.boxes, c.control);
@@ -78,8 +74,7 @@ TEST(GroupLevels, FieldChoicesLeaveOutExtendedFieldsAndOtherLevels) {
   const std::vector<GroupFieldCandidate> fields{
       {"STATE     ", false}, {"NOTES", true}, {" CITY ", false}, {"ZIP", false}};
   const GroupFields groups{0, 3, 0, 0};  // City at level 2
-  EXPECT_EQ(groupFieldChoices(fields, groups, 1),
-            (std::vector<GroupFieldChoice>{{1, "STATE"}, {4, "ZIP"}}));
+  EXPECT_EQ(groupFieldChoices(fields, groups, 1), (std::vector<GroupFieldChoice>{{1, "STATE"}, {4, "ZIP"}}));
   EXPECT_EQ(groupFieldChoices(fields, groups, 2),
             (std::vector<GroupFieldChoice>{{1, "STATE"}, {3, "CITY"}, {4, "ZIP"}}));
 }

@@ -20,18 +20,21 @@ TEST(Cp437Test, KnownBytesMapToTheirCharacters) {
     EXPECT_EQ(cp437ToUnicode(byte), cp);
     EXPECT_EQ(unicodeToCp437(cp), byte);
   }
-  EXPECT_EQ(cp437ToUtf8("\x9C" "5"), "£5");
-  EXPECT_EQ(utf8ToCp437("£5 Zürich"), std::string("\x9C" "5 Z\x81rich"));
+  EXPECT_EQ(cp437ToUtf8("\x9C"
+                        "5"),
+            "£5");
+  EXPECT_EQ(utf8ToCp437("£5 Zürich"), std::string("\x9C"
+                                                  "5 Z\x81rich"));
 }
 
 TEST(Cp437Test, EveryByteSurvivesARoundTripAndForeignCharactersAreRefused) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   EXPECT_EQ(utf8ToCp437(cp437ToUtf8(all)), all);
-  EXPECT_FALSE(utf8ToCp437("€"));           // no euro sign in the code page
-  EXPECT_FALSE(utf8ToCp437("\xC3"));        // cut short
-  EXPECT_FALSE(utf8ToCp437("\xE2\x82"));    // cut short
-  EXPECT_FALSE(utf8ToCp437("\x80"));        // stray continuation byte
+  EXPECT_FALSE(utf8ToCp437("€"));                 // no euro sign in the code page
+  EXPECT_FALSE(utf8ToCp437("\xC3"));              // cut short
+  EXPECT_FALSE(utf8ToCp437("\xE2\x82"));          // cut short
+  EXPECT_FALSE(utf8ToCp437("\x80"));              // stray continuation byte
   EXPECT_FALSE(utf8ToCp437("\xF0\x9F\x98\x80"));  // outside the code page
 }
 

@@ -3,9 +3,9 @@
 #include <set>
 
 #include "core/database/IndexKey.h"
+#include "core/database/LongText.h"
 #include "core/selection/GlobalUpdate.h"
 #include "core/selection/SelectionFixture.h"
-#include "core/database/LongText.h"
 #include "core/storage/ExtendedFile.h"
 
 namespace qb::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/database/LongText.h"
 #include "core/database/DatabaseFixture.h"
+#include "core/database/LongText.h"
 #include "core/selection/Summary.h"
 #include "core/values/Picture.h"
 #include "core/values/ValueFormat.h"

@@ -1,5 +1,3 @@
-#include "core/storage/IndexFile.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "core/storage/IndexCheck.h"
+#include "core/storage/IndexFile.h"
 #include "core/storage/PageCache.h"
 #include "support/TempDir.h"
 
@@ -39,7 +38,8 @@ PageView readPage(const Bytes& file, int keyLength, int32_t page) {
   PageView v{file[base], le32(file, base + 1), {}, {}};
   for (int i = 0; i < v.count; ++i) {
     const size_t at = base + 5 + static_cast<size_t>(i * (keyLength + 9));
-    v.items.emplace_back(le32(file, at), std::string(reinterpret_cast<const char*>(&file[at + 9]), file[at + 8]));
+    v.items.emplace_back(le32(file, at),
+                         std::string(reinterpret_cast<const char*>(&file[at + 9]), file[at + 8]));
     v.rights.push_back(le32(file, at + 4));
   }
   return v;

@@ -40,8 +40,8 @@ TEST_F(LabelOptionsDialogTest, BoxesAreCorrectedWhenTheyLoseTheFocus) {
     const char* typed;
     const char* shown;
   };
-  const Case cases[] = {{114, "300", "200"}, {106, "0", "1"},   {108, "0", "  1"},
-                        {110, "72", " 72"},  {102, "4", "4"},   {116, "-", "0"}};
+  const Case cases[] = {{114, "300", "200"}, {106, "0", "1"}, {108, "0", "  1"},
+                        {110, "72", " 72"},  {102, "4", "4"}, {116, "-", "0"}};
   QWidget* elsewhere = control<QCheckBox>(&dialog, 117);
   for (const Case& c : cases) {
     QLineEdit* box = control<QLineEdit>(&dialog, c.id);
@@ -52,8 +52,7 @@ TEST_F(LabelOptionsDialogTest, BoxesAreCorrectedWhenTheyLoseTheFocus) {
   test::saveSettingsScreenshot(&dialog, "LBLOPT");
   QTest::mouseClick(control<QPushButton>(&dialog, 1), Qt::LeftButton);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(encodeLabelOptions(dialog.options()),
-            (std::array<uint8_t, 9>{4, 0, 1, 1, 72, 1, 200, 0, 1}));
+  EXPECT_EQ(encodeLabelOptions(dialog.options()), (std::array<uint8_t, 9>{4, 0, 1, 1, 72, 1, 200, 0, 1}));
 }
 
 TEST_F(LabelOptionsDialogTest, OkTakesTheBoxThatStillHasTheFocus) {
@@ -71,11 +70,8 @@ TEST_F(LabelOptionsDialogTest, OkTakesTheBoxThatStillHasTheFocus) {
 class ReportOptionsDialogTest : public test::DialogTest {
  protected:
   // Field 2 is Extended.
-  std::vector<GroupFieldCandidate> m_fields{{"NAME      ", false},
-                                            {"NOTES", true},
-                                            {"STATE", false},
-                                            {"CITY", false},
-                                            {"ZIP", false}};
+  std::vector<GroupFieldCandidate> m_fields{
+      {"NAME      ", false}, {"NOTES", true}, {"STATE", false}, {"CITY", false}, {"ZIP", false}};
 };
 
 TEST_F(ReportOptionsDialogTest, MarginIsCorrectedAndGroupLevelsArePackedOnOk) {
@@ -105,8 +101,7 @@ TEST_F(ReportOptionsDialogTest, MarginIsCorrectedAndGroupLevelsArePackedOnOk) {
 
   QTest::mouseClick(control<QPushButton>(&dialog, 1), Qt::LeftButton);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(encodeReportOptions(dialog.options()),
-            (std::array<uint8_t, 8>{99, 0, 80, 60, 3, 4, 0, 0}));
+  EXPECT_EQ(encodeReportOptions(dialog.options()), (std::array<uint8_t, 8>{99, 0, 80, 60, 3, 4, 0, 0}));
 }
 
 TEST_F(ReportOptionsDialogTest, InsertDeleteAndClearMoveTheLevels) {
@@ -119,14 +114,12 @@ TEST_F(ReportOptionsDialogTest, InsertDeleteAndClearMoveTheLevels) {
   EXPECT_EQ(fields->currentItem()->text(), "NAME");  // level 1's field is selected
 
   QTest::mouseClick(control<QPushButton>(&dialog, 323), Qt::LeftButton);  // delete level 1
-  EXPECT_EQ((QStringList{text(1), text(2), text(3), text(4)}),
-            (QStringList{"STATE", "CITY", "", ""}));
+  EXPECT_EQ((QStringList{text(1), text(2), text(3), text(4)}), (QStringList{"STATE", "CITY", "", ""}));
   EXPECT_TRUE(control<QPushButton>(&dialog, 1)->isDefault());
 
   ASSERT_TRUE(test::clickEntry(control<QListWidget>(&dialog, 110), "2"));
   QTest::mouseClick(control<QPushButton>(&dialog, 322), Qt::LeftButton);  // insert at 2
-  EXPECT_EQ((QStringList{text(1), text(2), text(3), text(4)}),
-            (QStringList{"STATE", "", "CITY", ""}));
+  EXPECT_EQ((QStringList{text(1), text(2), text(3), text(4)}), (QStringList{"STATE", "", "CITY", ""}));
   EXPECT_EQ(control<QListWidget>(&dialog, 110)->currentRow(), 1);  // the level stays
   EXPECT_EQ(test::entries(fields), (QStringList{"NAME", "ZIP"}));
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -7,8 +9,6 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
-
-#include <gtest/gtest.h>
 
 #include "ui/shell/DialogRunner.h"
 #include "ui/support/DialogScriptTest.h"

@@ -19,9 +19,9 @@
 #include "core/platform/Cp437.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
-#include "ui/support/DialogScriptTest.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/NavigationButton.h"
+#include "ui/support/DialogScriptTest.h"
 
 namespace qb {
 namespace {

@@ -12,9 +12,9 @@
 #include "QtPrinters.h"
 #include "Screenshot.h"
 #include "ui/shell/DialogRunner.h"
-#include "ui/support/DialogScriptTest.h"
 #include "ui/shell/InputDialog.h"
 #include "ui/shell/UiPrompter.h"
+#include "ui/support/DialogScriptTest.h"
 
 using qb::ui::DialogRunner;
 using qb::ui::InputDialog;

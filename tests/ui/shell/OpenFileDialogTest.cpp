@@ -12,8 +12,8 @@
 #include "QtPrinters.h"
 #include "Screenshot.h"
 #include "support/TempDir.h"
-#include "ui/shell/OpenFileDialog.h"
 #include "ui/shell/DialogRunner.h"
+#include "ui/shell/OpenFileDialog.h"
 #include "ui/support/DialogScriptTest.h"
 
 using qb::ui::DialogRunner;

@@ -12,9 +12,9 @@
 #include "support/TempDir.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
-#include "ui/support/DialogScriptTest.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/ProgramSession.h"
+#include "ui/support/DialogScriptTest.h"
 
 namespace qb {
 namespace {

@@ -12,10 +12,10 @@
 
 #include "QtPrinters.h"
 #include "Screenshot.h"
-#include "ui/shell/ProgressDialog.h"
 #include "ui/shell/DialogRunner.h"
-#include "ui/support/DialogScriptTest.h"
+#include "ui/shell/ProgressDialog.h"
 #include "ui/shell/UiPrompter.h"
+#include "ui/support/DialogScriptTest.h"
 
 using qb::JobResult;
 using qb::ui::DialogRunner;
