@@ -488,7 +488,9 @@ void AppFrame::frameCommand(int id) {
       break;
     default:
       if (std::find(kHandledElsewhere.begin(), kHandledElsewhere.end(), id) != kHandledElsewhere.end()) {
-        if (isLocateCommand(id) && !isBrowsing(m_mode)) break;  // searching is for View and Edit mode only
+        // Searching is for View and Edit mode only, and needs a Database to search in: with none
+        // open its keys do nothing, as its handler would.
+        if (isLocateCommand(id) && (!hasChild || !isBrowsing(m_mode))) break;
         // A lookup may search but not filter or mark (their keys still arrive: they are on no menu).
         const bool filterOrMark = id == cmd::SetFilter || id == cmd::UnsetFilter || id == cmd::MarkRecord;
         if (filterOrMark && m_choice.menu == MenuId::Lookup) break;

@@ -196,6 +196,18 @@ TEST_F(AppFrameTest, CommandsOfOtherPartsGoToTheirHandlerOrSayNotAvailable) {
   EXPECT_EQ(calls, 3);
 }
 
+TEST_F(AppFrameTest, LocateCommandsWithoutADatabaseDoNothing) {
+  DialogRunner::clearScript();
+  for (int id = cmd::QuickSearch; id <= cmd::GoToMarker; ++id) frame->command(id);
+  QTest::keyClick(frame.get(), Qt::Key_C, Qt::ControlModifier);  // conditional search
+  EXPECT_TRUE(DialogRunner::shownTexts().isEmpty()) << DialogRunner::shownTexts().join('|').toStdString();
+  // With a Database open the same command reaches the "not available yet" answer.
+  addChild("Alpha");
+  DialogRunner::scriptNext(QMessageBox::Ok);
+  frame->command(cmd::QuickSearch);
+  EXPECT_EQ(DialogRunner::shownTexts(), QStringList{AppFrame::notAvailableText(cmd::QuickSearch)});
+}
+
 TEST_F(AppFrameTest, TileStacksTwoDatabaseWindowsWithTheActiveOnTop) {
   frame->resize(900, 900);
   QApplication::processEvents();
