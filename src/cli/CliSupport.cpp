@@ -158,13 +158,18 @@ void Session::close() {
 
 int Session::finish(const std::string& command, const DatabasePath& path, bool changed) {
   bool written = changed;
+  std::string cause;
   if (db) {
+    // The cause of a failed write is read before later transfers can overwrite it.
+    cause = writeProblem(*db);
     written = syncDatabase(*db) && written;
+    if (cause.empty()) cause = writeProblem(*db);
     written = closeDatabase(ws, db->databaseNumber) && written;
   }
   db = nullptr;
   if (written) return kSuccess;
-  return report(kDamaged, command + ": " + path.shown + ": the change could not be written to the disk");
+  return report(kDamaged, command + ": " + path.shown + ": the change could not be written to the disk" +
+                              (cause.empty() ? std::string() : " (" + toTerminal(cause, raw) + ")"));
 }
 
 std::string typeName(FieldType type) { return qb::typeName(type); }

@@ -372,6 +372,18 @@ bool syncDatabase(Database& db) {
   return written && !db.indexesNeedRebuild;
 }
 
+std::string writeProblem(Database& db) {
+  if (const int error = db.dataFile.lastStatus(); error != 0)
+    return "data file " + asciiLower(db.name) + ".dta: " + fileErrorText(error);
+  for (int i = 1; i <= db.indexCount(); ++i)
+    if (const auto& file = db.indexFiles[static_cast<size_t>(i - 1)];
+        file && file->dataFile().lastStatus() != 0)
+      return "index file " + fileName(file->path()) + ": " + fileErrorText(file->dataFile().lastStatus());
+  if (const int error = db.extendedFile.lastStatus(); error != 0)
+    return "long-text file " + asciiLower(db.name) + ".ext: " + fileErrorText(error);
+  return {};
+}
+
 void noteIndexDamage(Database& db) {
   for (int i = 1; i <= db.indexCount(); ++i) {
     const auto& file = db.indexFiles[static_cast<size_t>(i - 1)];

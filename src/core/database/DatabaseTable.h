@@ -65,6 +65,10 @@ bool closeDatabase(Workspace& ws, int slot);
 // put on the disk (fdatasync). Call it before reporting a change as done. False when a write or
 // sync failed or an index needs rebuilding.
 bool syncDatabase(Database& db);
+// What the operating system said about the last failed transfer of one of the Database's files
+// ("data file cards.dta: No space left on device"), for telling why a write failed; empty when
+// the last transfer of every file succeeded.
+std::string writeProblem(Database& db);
 // Sets db.indexesNeedRebuild when a page of an index file could not be read or written (a page
 // written back late, when its slot was reused, is noticed here).
 void noteIndexDamage(Database& db);

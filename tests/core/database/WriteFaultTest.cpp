@@ -173,6 +173,7 @@ class WriteFaultTest : public ::testing::Test {
 struct Outcome {
   bool reported = false;
   bool faulted = false;
+  std::string problem;  // writeProblem just after the operation
   bool indexesNeedRebuild = false;
   int writes = 0;
 };
@@ -201,6 +202,7 @@ TEST_F(WriteFaultTest, AFaultAtEveryWriteIsReportedAndLeavesWhatWasDoneReadable)
       out.faulted = faulty.faults() > 0;
       out.writes = faulty.writes() - before;
       out.indexesNeedRebuild = db->indexesNeedRebuild;
+      out.problem = writeProblem(*db);
       closeDatabase(ws, ws.activeDatabase);
       return out;
     };
@@ -219,6 +221,11 @@ TEST_F(WriteFaultTest, AFaultAtEveryWriteIsReportedAndLeavesWhatWasDoneReadable)
         ++tried;
         if (out.faulted) {
           EXPECT_FALSE(out.reported) << where;
+          // A full disk is named as the cause, with the file it struck.
+          if (kind.fault == Fault::DiskFull) {
+            EXPECT_NE(out.problem.find(fileErrorText(ENOSPC)), std::string::npos)
+                << where << ": " << out.problem;
+          }
         }
         verify(expect, out.reported && !out.indexesNeedRebuild, where);
       }
