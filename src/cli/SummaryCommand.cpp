@@ -1,7 +1,9 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/ConditionOptions.h"
 #include "cli/TerminalJobHost.h"
+#include "core/selection/ConditionEvaluation.h"
 #include "core/selection/Summary.h"
 
 namespace qb::cli {
@@ -12,11 +14,16 @@ int runSummary(const Args& args) {
   std::string error;
   if (!splitDatabasePath(args.positional[0], path, error)) return report(kRefused, "summary: " + error);
   Session session(args);
-  if (const int code = session.open(path, Access::Read); code != kSuccess) return code;
+  if (const int code = openForSelection(session, path, Access::Read); code != kSuccess) return code;
+  if (const int code = applyConditionOptions(session, args, "summary"); code != kSuccess) return code;
   Database& db = *session.db;
 
-  // Every record in use counts; a selection by conditions gives its test here.
-  const RecordFilter passes;
+  // Every record in use counts, or with conditions those that pass them (across links).
+  RecordFilter passes;
+  if (hasConditions(db.conditions))
+    passes = [&session, a = db.databaseNumber](int32_t record) {
+      return recordPasses(session.ws, a, record);
+    };
   JobResult result;
   {
     TerminalJobHost host("Calculating Summary");

@@ -122,13 +122,14 @@ const std::vector<Command>& commands() {
        runEval},
       {"summary",
        "print the summary of every field",
-       "Usage: qbsutil summary DIR/NAME\n"
+       "Usage: qbsutil summary DIR/NAME [--conditions FILE.cnd | --where EXPR]\n"
        "Prints the summary view as text: per field the count of records holding a value and, for\n"
        "Date, Numeric and Time fields, the minimum, average and maximum, and for Numeric and Time\n"
        "fields the sum. A heading line, a line of \"-\" as wide as the summary, then one line per\n"
-       "field; where the view draws a vertical rule the text has a blank. Ctrl-C stops the\n"
+       "field; where the view draws a vertical rule the text has a blank. With conditions only the\n"
+       "records that pass them count (see qbsutil conditions --help for EXPR). Ctrl-C stops the\n"
        "calculation: the figures of the records read are printed and the exit status is 1.\n",
-       {},
+       {{"conditions", true}, {"where", true}},
        runSummary},
       {"redesign",
        "change the fields of a Database",

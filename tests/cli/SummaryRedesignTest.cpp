@@ -47,6 +47,13 @@ TEST_F(SummaryRedesignTest, SummaryPrintsTheViewAsText) {
                        "  2 C City           2\n"
                        "  3 N Amount         2  -12.50   -4.75    3.00 -9.50\n"
                        "  4 E Notes          1\n");
+
+  // Only the records passing the conditions count.
+  const CliOutcome rome = run({"summary", db(), "--where", "City = ROME"});
+  ASSERT_EQ(rome.status, 0) << rome.err;
+  EXPECT_NE(rome.out.find("  3 N Amount         1  -12.50  -12.50  -12.50"), std::string::npos) << rome.out;
+  EXPECT_NE(rome.out.find("  1 C Name           1\n"), std::string::npos) << rome.out;
+  EXPECT_EQ(run({"summary", db(), "--where", "Nowhere = 1"}).status, 1);
 }
 
 TEST_F(SummaryRedesignTest, RedesignMovesConvertsAndRenumbers) {
