@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,10 +36,24 @@ const std::map<std::string, std::set<std::string>>& layerTable() {
   return table;
 }
 
+// What a line includes: '"' or '<' and the name between the delimiters; nothing when the line
+// is no include directive. (Plain text scanning: std::regex trips a false warning of GCC 12 in
+// sanitizer builds.)
+std::pair<char, std::string> includedBy(const std::string& line) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return {};
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
+  at = line.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || (line[at] != '"' && line[at] != '<')) return {};
+  const char open = line[at];
+  const size_t end = line.find(open == '"' ? '"' : '>', at + 1);
+  if (end == std::string::npos) return {};
+  return {open, line.substr(at + 1, end - at - 1)};
+}
+
 // Every broken rule under `root` (a copy of src/core), one line each.
 std::vector<std::string> layerViolations(const fs::path& root) {
-  static const std::regex quoted(R"(^\s*#\s*include\s*"([^"]*)\")");
-  static const std::regex angled(R"(^\s*#\s*include\s*<(Q[^>]*)>)");
   std::vector<std::string> faults;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
@@ -57,11 +70,10 @@ std::vector<std::string> layerViolations(const fs::path& root) {
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
       const std::string where = file + ":" + std::to_string(number) + ": ";
-      std::smatch m;
-      if (std::regex_search(line, m, angled)) {
-        faults.push_back(where + "Qt header <" + m[1].str() + ">");
-      } else if (std::regex_search(line, m, quoted)) {
-        const std::string target = m[1].str();
+      const auto [delimiter, target] = includedBy(line);
+      if (delimiter == '<' && !target.empty() && target[0] == 'Q') {
+        faults.push_back(where + "Qt header <" + target + ">");
+      } else if (delimiter == '"') {
         if (target.rfind("core/", 0) != 0) {
           faults.push_back(where + "includes \"" + target + "\" from outside the engine");
           continue;
