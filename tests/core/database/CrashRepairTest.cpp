@@ -10,6 +10,7 @@
 #include "core/database/Reindex.h"
 #include "core/database/Repair.h"
 #include "core/platform/Bytes.h"
+#include "support/FakeJobHost.h"
 #include "support/FaultyFileSystem.h"
 
 namespace qb::test {
@@ -17,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Fault = FaultyFileSystem::Fault;
-
-struct QuietHost : JobHost {
-  void setTotalSteps(long) override {}
-  void stepProgress(long) override {}
-  void setDetail(const std::string&) override {}
-  bool cancelRequested() override { return false; }
-};
 
 struct Expected {
   std::string name, city, note;
@@ -91,7 +85,7 @@ const Operation kOperations[] = {
      }},
     {"reindex",
      [](Database& db, std::map<int32_t, Expected>&, std::map<int32_t, Expected>&) {
-       QuietHost host;
+       FakeJobHost host;
        return reindex(db, 1, db.indexCount(), host) == JobResult::Completed && syncDatabase(db);
      }},
     {"design write",

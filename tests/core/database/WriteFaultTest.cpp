@@ -10,6 +10,7 @@
 #include "core/database/LongText.h"
 #include "core/database/Reindex.h"
 #include "core/storage/IndexCheck.h"
+#include "support/FakeJobHost.h"
 #include "support/FaultyFileSystem.h"
 
 namespace qb::test {
@@ -17,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Fault = FaultyFileSystem::Fault;
-
-struct QuietHost : JobHost {
-  void setTotalSteps(long) override {}
-  void stepProgress(long) override {}
-  void setDetail(const std::string&) override {}
-  bool cancelRequested() override { return false; }
-};
 
 // A record as the tests expect to find it: its two fields and its long text.
 struct Expected {
@@ -90,7 +84,7 @@ const Operation kOperations[] = {
      }},
     {"reindex",
      [](DatabaseFixture&, Database& db, std::map<int32_t, Expected>&) {
-       QuietHost host;
+       FakeJobHost host;
        return reindex(db, 1, db.indexCount(), host) == JobResult::Completed && syncDatabase(db);
      }},
 };
