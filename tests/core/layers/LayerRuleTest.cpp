@@ -28,6 +28,7 @@ const std::map<std::string, std::set<std::string>>& layerTable() {
       {"database", {"platform", "host", "storage", "values", "formulas"}},
       {"formulas", {"platform", "host", "storage", "values", "database"}},
       {"selection", {"platform", "host", "storage", "values", "database", "formulas"}},
+      {"browse", {"platform", "host", "storage", "values", "database", "formulas", "selection"}},
       {"layout", {"platform", "host", "storage", "values", "database", "formulas", "selection"}},
       {"transfer", {"platform", "host", "storage", "values", "database", "formulas", "selection"}},
       {"config", {"platform", "host", "layout"}},
