@@ -9,6 +9,7 @@
 // end); with --keep it stays there and a later run with the same count reuses it.
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -266,7 +267,7 @@ int main(int argc, char** argv) {
   const bool onLast = db->currentRecord == db->lastRecord && page->thumbPosition() == 2;
   // One row down at the bottom of a page in the middle of the order.
   page->thumbTo(0);
-  for (int i = 0; i < 1000; ++i) page->pageDown(false);
+  for (long i = 0; i < std::min(1000L, records / (4 * kRows)); ++i) page->pageDown(false);
   page->bottomOfPage();
   const int32_t edgeRecord = db->currentRecord;
   measure("line down at the page edge + 1 row", [&] {
