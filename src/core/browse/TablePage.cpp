@@ -259,9 +259,19 @@ TablePage::Change TablePage::moveToRow(int row) {
   return Change::Row;
 }
 
+bool TablePage::edgesHeld() {
+  if (indexHolds(m_db, m_db.topKey) && indexHolds(m_db, m_bottomKey)) return true;
+  // A record at the page's edge changed its key or left the order since the page was built
+  // (a record written or deleted): stepping from its old key would take the index for damaged, so
+  // the page is built again instead of moved.
+  build();
+  return false;
+}
+
 TablePage::Change TablePage::lineUp() {
   const int filled = filledRows();
   if (filled == 0) return Change::None;
+  if (!edgesHeld()) return Change::Page;
   if (m_db.currentRow > 1) return moveToRow(m_db.currentRow - 1);
   if (m_db.topRecord == m_db.firstRecord) return Change::None;
   int32_t record = m_db.topRecord;
@@ -282,6 +292,7 @@ TablePage::Change TablePage::lineUp() {
 TablePage::Change TablePage::lineDown() {
   const int filled = filledRows();
   if (filled == 0) return Change::None;
+  if (!edgesHeld()) return Change::Page;
   if (m_db.currentRow < filled) return moveToRow(m_db.currentRow + 1);
   if (m_bottomRecord == m_db.lastRecord) return Change::None;
   int32_t record = m_bottomRecord;
@@ -306,6 +317,7 @@ TablePage::Change TablePage::lineDown() {
 
 TablePage::Change TablePage::pageUp() {
   if (filledRows() == 0) return Change::None;
+  if (!edgesHeld()) return Change::Page;
   if (m_db.topRecord == m_db.firstRecord) return moveToRow(1);
   m_bottomRecord = m_db.topRecord;
   m_bottomKey = m_db.topKey;
@@ -318,6 +330,7 @@ TablePage::Change TablePage::pageUp() {
 TablePage::Change TablePage::pageDown(bool editing) {
   const int filled = filledRows();
   if (filled == 0) return Change::None;
+  if (!edgesHeld()) return Change::Page;
   if (m_bottomRecord == m_db.lastRecord) return moveToRow(filled);
   m_db.topRecord = m_bottomRecord;
   m_db.topKey = m_bottomKey;

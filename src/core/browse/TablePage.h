@@ -81,6 +81,8 @@ class TablePage {
   bool buildForward();
   bool buildBackward();
   Change moveToRow(int row);
+  // Whether the top and bottom keys are still in the index; when not, the page is built again.
+  bool edgesHeld();
 
   Workspace& m_ws;
   Database& m_db;

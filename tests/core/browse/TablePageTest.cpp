@@ -233,6 +233,28 @@ TEST_F(TablePageTest, FilterPassesOnlyTheRecordsItAccepts) {
   EXPECT_TRUE(db->filterActive);
 }
 
+TEST_F(TablePageTest, ARecordWrittenAtTheEdgeRebuildsThePageInsteadOfDamagingTheIndex) {
+  open(12);
+  TablePage page(fx.ws, *db);
+  page.setRowsPerPage(5);
+  ASSERT_TRUE(page.build());
+  ASSERT_EQ(page.bottomOfPage(), Change::Row);
+  // Record 5 (the bottom row) is renamed R99: it moves to the end of the order.
+  ASSERT_TRUE(loadRecord(*db, 5));
+  db->editValues = db->currentValues;
+  db->editValues[0] = "R99       ";
+  int32_t record = 5;
+  const WriteResult written = writeRecord(*db, record, false);
+  ASSERT_TRUE(written.written);
+  db->currentKey = written.newKey;
+  EXPECT_EQ(page.lineDown(), Change::Page);
+  EXPECT_FALSE(db->indexFile(1).damaged());
+  EXPECT_EQ(rows(page), (std::vector<int32_t>{1, 2, 3, 4, 6}));
+  EXPECT_EQ(page.lineDown(), Change::ScrolledDown);
+  EXPECT_EQ(rows(page), (std::vector<int32_t>{2, 3, 4, 6, 7}));
+  EXPECT_FALSE(db->indexFile(1).damaged());
+}
+
 TEST_F(TablePageTest, EmptyDatabase) {
   open(0);
   TablePage page(fx.ws, *db);
