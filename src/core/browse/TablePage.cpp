@@ -150,7 +150,7 @@ bool TablePage::buildForward() {
   const bool filterWas = m_db.filterActive;
   // A current row below the page (the window became lower): the page ends at the current record.
   if (m_db.currentRow > m_rowsPerPage) {
-    if (m_db.currentRecord != 0) {
+    if (m_db.currentRecord != 0 && indexHolds(m_db, m_db.currentKey)) {
       int32_t record = m_db.currentRecord;
       std::string key = m_db.currentKey;
       for (int i = 1; i < m_rowsPerPage && stepFrom(m_db, record, key, false); ++i) {
