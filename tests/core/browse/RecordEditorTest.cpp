@@ -524,11 +524,26 @@ TEST_F(RecordEditorTest, AFailedWriteIsReportedAndTheRecordOnDiskStaysWhole) {
   EXPECT_EQ(db.editValues[kNote - 1], std::string(4, '\0'));
   EXPECT_EQ(noteBlockOnDisk(bea), 0);
 
+  // Emptying a text whose record cannot be written: the field still names the block the record
+  // names, so the block is neither freed under the record nor lost.
+  goTo(db, ann);
+  ASSERT_TRUE(editor.changeRecord());
+  files.failWrite(1, Fault::DiskFull);
+  EXPECT_FALSE(editor.commit(kNote, ""));
+  files.clear();
+  EXPECT_EQ(prompter.messages.size(), 3u);
+  EXPECT_EQ(extendedBlockOf(db.editValues[kNote - 1]), block);
+  EXPECT_EQ(noteBlockOnDisk(ann), block);
+  EXPECT_EQ(readExtendedText(db, block), "old text");
+  goTo(db, bea);
+  ASSERT_TRUE(editor.changeRecord());
+  prompter.messages.clear();
+
   // The add of Insert Record, and the rewrite when leaving.
   files.failWrite(1, Fault::DiskFull);
   EXPECT_FALSE(editor.insert());
   files.clear();
-  EXPECT_EQ(prompter.messages.size(), 3u);
+  EXPECT_EQ(prompter.messages.size(), 1u);
   EXPECT_EQ(db.dataFile.liveRecordCount(), 2);
   EXPECT_EQ(editor.editedRecord(), db.currentRecord);
   ASSERT_NE(editor.editedRecord(), 0);
@@ -539,7 +554,7 @@ TEST_F(RecordEditorTest, AFailedWriteIsReportedAndTheRecordOnDiskStaysWhole) {
   files.failWrite(1, Fault::DiskFull);
   EXPECT_FALSE(editor.leave());
   files.clear();
-  EXPECT_EQ(prompter.messages.size(), 4u);
+  EXPECT_EQ(prompter.messages.size(), 2u);
   EXPECT_EQ(stored(db, edited, kCity), before);
 }
 
