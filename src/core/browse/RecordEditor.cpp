@@ -1,6 +1,7 @@
 #include "core/browse/RecordEditor.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/database/Database.h"
 #include "core/database/DatabaseTable.h"
@@ -38,6 +39,26 @@ bool isEmptyValue(const FieldDef& field, const FieldValue& value) {
 std::string dayFirst(const std::string& date) {
   return date.substr(3, 2) + "." + date.substr(0, 2) + "." + date.substr(6);
 }
+
+// The record editor's re-entry box has room for 37 characters of prompt.
+class ShortPromptPrompter final : public Prompter {
+ public:
+  explicit ShortPromptPrompter(Prompter& inner) : m_inner(inner) {}
+  void message(const std::string& text, const std::string& caption, PromptIcon icon) override {
+    m_inner.message(text, caption, icon);
+  }
+  bool ask(const std::string& text, const std::string& caption, PromptIcon icon, bool defaultYes) override {
+    return m_inner.ask(text, caption, icon, defaultYes);
+  }
+  std::optional<std::string> input(const std::string& caption, const std::string& prompt,
+                                   const std::string& text, int limit, bool masked) override {
+    return m_inner.input(caption, prompt.substr(0, kPromptLength), text, limit, masked);
+  }
+
+ private:
+  static constexpr size_t kPromptLength = 37;
+  Prompter& m_inner;
+};
 
 }  // namespace
 
@@ -108,7 +129,8 @@ bool RecordEditor::commit(int field, const std::string& text) {
   if (def.type == FieldType::Extended) return writeExtendedText(field, text);
   std::string entry = text.substr(0, def.width);
   const bool usDates = m_db.dateFormatFlag != 0;
-  if (!normaliseWithReentry(m_ws.prompter(), entry, def.type, def.format,
+  ShortPromptPrompter prompter(m_ws.prompter());
+  if (!normaliseWithReentry(prompter, entry, def.type, def.format,
                             m_db.pictures[static_cast<size_t>(field - 1)], def.width, usDates,
                             m_settingsUsDates))
     entry.clear();  // cancelled: the field is emptied

@@ -173,9 +173,21 @@ TEST_F(RecordEditorTest, RefusedDatesAndTimesAreAskedForAgainAndCancelEmptiesThe
   EXPECT_EQ(prompter.asked[3].prompt, "New Time:   (in format hh:mm:ss)");
   EXPECT_EQ(db.editValues[kStart - 1], std::string(8, ' '));
 
+  // The box has room for 37 characters of prompt.
+  editor.leave();
+  design("Long", {makeField("Span", FieldType::Time, "F", 14)}, {makeIndex("Long", {{1, 'A'}})});
+  Database& spans = open("Long");
+  add(spans, {"0:01:00:00"});
+  goTo(spans, 1);
+  RecordEditor spanEditor(ws, spans, true);
+  spanEditor.enter();
+  ASSERT_TRUE(spanEditor.commit(1, "1:99:00:00"));
+  EXPECT_EQ(prompter.asked.back().prompt, "New Time:   (in format ddddd:hh:mm:ss");
+  spanEditor.abort();
+
   // The prompt names the program's date setting.
   RecordEditor international(ws, db, false);
-  editor.leave();
+  goTo(db, 1);
   international.enter();
   ASSERT_TRUE(international.commit(kBorn, "13-01-1990"));
   EXPECT_EQ(prompter.asked.back().prompt, "New Date:  (in format dd.mm.yyyy)");
