@@ -88,8 +88,9 @@ void RecordEditor::enter() {
 
 void RecordEditor::takeCurrent() {
   if (m_db.currentRecord == 0) {
-    m_db.currentRecord = m_db.topRecord;
-    m_db.currentKey = m_db.topKey;
+    const bool top = m_db.topRecord != 0;
+    m_db.currentRecord = top ? m_db.topRecord : m_db.firstRecord;
+    m_db.currentKey = top ? m_db.topKey : m_db.firstKey;
   }
   m_edited = m_db.currentRecord;
   m_dirty = m_abandoned = false;
@@ -98,6 +99,9 @@ void RecordEditor::takeCurrent() {
     m_db.editValues = m_db.currentValues;
     return;
   }
+  // A record that cannot be read is not edited: its empty values would make it look blank, and
+  // a blank record is deleted when it is left.
+  m_edited = 0;
   m_db.editValues.clear();
   for (const FieldDef& field : m_db.fields) m_db.editValues.push_back(emptyValue(field));
 }
