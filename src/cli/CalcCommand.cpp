@@ -25,7 +25,8 @@ bool parseNumber(const std::string& s, int low, int high, int& value) {
 
 void closeLinked(Session& session) {
   for (int n = Workspace::kMaxOpen; n >= 1; --n)
-    if (session.ws.database(n) && (!session.db || n != session.db->databaseNumber)) closeDatabase(session.ws, n);
+    if (session.ws.database(n) && (!session.db || n != session.db->databaseNumber))
+      closeDatabase(session.ws, n);
 }
 
 }  // namespace
@@ -41,13 +42,15 @@ int runCalc(const Args& args) {
   FieldDef item;
   Session session(args);
   if (!parseField(args.positional[2], session.raw, item, error)) return report(kRefused, "calc: " + error);
-  if (item.type == FieldType::Extended) return report(kRefused, "calc: a calculated item is of type C, N, D or T");
+  if (item.type == FieldType::Extended)
+    return report(kRefused, "calc: a calculated item is of type C, N, D or T");
   int column = kDefaultColumn;
   if (args.has("column") && !parseNumber(args.values("column").back(), kFirstColumn, kLastColumn, column))
-    return report(kRefused, "calc: --column is " + std::to_string(kFirstColumn) + " to " +
-                                std::to_string(kLastColumn));
+    return report(kRefused,
+                  "calc: --column is " + std::to_string(kFirstColumn) + " to " + std::to_string(kLastColumn));
   if (column + item.width - 1 > kLastColumn)
-    return report(kRefused, "calc: the item does not fit in the form's width from column " + std::to_string(column));
+    return report(kRefused,
+                  "calc: the item does not fit in the form's width from column " + std::to_string(column));
   const std::optional<std::string> typed = toStored(args.positional[3], session.raw);
   if (!typed) return report(kRefused, "calc: the formula has a character outside code page 437");
   if (typed->empty() || typed->size() > static_cast<size_t>(FormFormula::kFormulaCapacity))
@@ -60,7 +63,8 @@ int runCalc(const Args& args) {
   // A formula may name fields of the Databases the links reach; they open from the same folder.
   const int opened = session.db->databaseNumber;
   resolveLinks(session.ws, opened, [&](const std::string& directory, const std::string& name) {
-    return openDatabase(session.ws, directory, name, session.dateStyle, OpenFailure::Quiet, Access::Write).ok();
+    return openDatabase(session.ws, directory, name, session.dateStyle, OpenFailure::Quiet, Access::Write)
+        .ok();
   });
   session.db = session.ws.database(opened);
   Database& db = *session.db;
@@ -75,7 +79,8 @@ int runCalc(const Args& args) {
 
   std::string formula = *typed;
   const std::string picture = buildPicture(item.format, item.type, item.width);
-  if (const int code = checkFormula(formula, item.type, item.format, picture, item.width, db); code != kFormulaOk)
+  if (const int code = checkFormula(formula, item.type, item.format, picture, item.width, db);
+      code != kFormulaOk)
     return refuse(formulaErrorMessage(code, item.type));
   FormFormula calculated;
   calculated.type = item.type;

@@ -36,7 +36,8 @@ TEST_F(CalcTest, TheItemAndItsLabelAreAddedToTheFormOfTheDesign) {
 
   ScriptedPrompter prompter;
   Workspace ws(prompter);
-  ASSERT_TRUE(openDatabase(ws, dir.path().string() + "/", "Owners", 1, OpenFailure::Quiet, Access::Read).ok());
+  ASSERT_TRUE(
+      openDatabase(ws, dir.path().string() + "/", "Owners", 1, OpenFailure::Quiet, Access::Read).ok());
   Database& db = *ws.database(ws.activeDatabase);
   // The default form of the three fields (rows 1, 3, 5) stays as it was.
   ASSERT_EQ(db.formFields.size(), 3u);
@@ -57,7 +58,7 @@ TEST_F(CalcTest, TheItemAndItsLabelAreAddedToTheFormOfTheDesign) {
   EXPECT_EQ(db.formLabels[3].row, 7);
   EXPECT_EQ(db.formLabels[4].text.substr(0, 4), "Pet:");
   EXPECT_EQ(db.formLabels[4].column, 30 - 1 - 4);
-  closeDatabase(ws, db.databaseNumber);
+  EXPECT_TRUE(closeDatabase(ws, db.databaseNumber));
 }
 
 TEST_F(CalcTest, RefusedItemsLeaveTheDesignAsItWas) {

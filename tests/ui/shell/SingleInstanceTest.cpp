@@ -141,7 +141,6 @@ TEST(SingleInstanceTest, AnIncompleteMessageWaitsForTheRest) {
   EXPECT_EQ(received.at(0).at(0).toString(), QStringLiteral("/d.dsn"));
   QTRY_VERIFY(socket.bytesAvailable() == 1 || socket.state() == QLocalSocket::UnconnectedState);
   EXPECT_EQ(socket.read(1), QByteArray(1, SingleInstance::kAcknowledgement));
-
 }
 
 TEST(SingleInstanceTest, ARunningCopyThatNeverAnswersFailsTheHandOverInTime) {
