@@ -49,18 +49,19 @@ Parsed parseMessage(const QByteArray& bytes) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), m_name(std::move(name)) {}
+SingleInstance::SingleInstance(QString name, QObject* parent)
+    : QObject(parent), m_name(std::move(name)), m_folder(runtimeFolder()) {}
 
 SingleInstance::~SingleInstance() {
   if (m_server) m_server->close();  // removes the socket file
 }
 
 QString SingleInstance::lockFilePath() const {
-  return runtimeFolder() + QStringLiteral("/%1-%2.lock").arg(m_name).arg(::getuid());
+  return m_folder + QStringLiteral("/%1-%2.lock").arg(m_name).arg(::getuid());
 }
 
 QString SingleInstance::serverPath() const {
-  return runtimeFolder() + QStringLiteral("/%1-%2.socket").arg(m_name).arg(::getuid());
+  return m_folder + QStringLiteral("/%1-%2.socket").arg(m_name).arg(::getuid());
 }
 
 bool SingleInstance::tryBecomePrimary() {

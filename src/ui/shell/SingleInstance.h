@@ -51,6 +51,7 @@ class SingleInstance : public QObject {
   void acceptConnections();
 
   QString m_name;
+  QString m_folder;  // the user's runtime folder (a private temporary one when there is none)
   std::unique_ptr<QLockFile> m_lock;
   std::unique_ptr<QLocalServer> m_server;
 };

@@ -139,7 +139,7 @@ TEST(SingleInstanceTest, AnIncompleteMessageWaitsForTheRest) {
   socket.write(whole.mid(3));
   QTRY_COMPARE(received.size(), 1);
   EXPECT_EQ(received.at(0).at(0).toString(), QStringLiteral("/d.dsn"));
-  QTRY_VERIFY(socket.bytesAvailable() == 1 || socket.state() == QLocalSocket::UnconnectedState);
+  QTRY_VERIFY(socket.bytesAvailable() >= 1);
   EXPECT_EQ(socket.read(1), QByteArray(1, SingleInstance::kAcknowledgement));
 }
 
