@@ -120,6 +120,16 @@ const std::vector<Command>& commands() {
        "error prints its message and exits 1. Use -- before a formula that begins with \"-\".\n",
        {{"type", true}, {"format", true}, {"width", true}, {"record", true}},
        runEval},
+      {"calc",
+       "add a calculated item to the form",
+       "Usage: qbsutil calc DIR/NAME ROW ITEM FORMULA [--column C]\n"
+       "Adds a calculated item to the Database's form view: ITEM is LABEL:TYPE[:FORMAT][:WIDTH] as a\n"
+       "field of create (TYPE C, N, D or T); the item stands in row ROW (1-255) from column C\n"
+       "(3-92, default 16, where the default form puts its fields) with \"LABEL:\" ending just left\n"
+       "of it. FORMULA is checked as eval checks it ({Field}, {Database~Field} of a linked Database,\n"
+       "@Function(...)); a formula error prints its message and exits 1. The design is rewritten.\n",
+       {{"column", true}},
+       runCalc},
       {"summary",
        "print the summary of every field",
        "Usage: qbsutil summary DIR/NAME [--conditions FILE.cnd | --where EXPR]\n"

@@ -118,7 +118,7 @@ LoadedConfig decodeConfigFile(std::span<const unsigned char> bytes, const std::s
 // The windows start-up reopens: none at access level 0.
 std::vector<WindowState> windowsToRestore(const LoadedConfig& config, AccessLevel level);
 
-// How a write of qbs.cfg went. Failures are kept by the caller and never shown.
+// How a write of qbs.cfg went; the program names the file and the reason when it failed.
 struct ConfigWriteStatus {
   bool written = false;
   int osError = 0;  // errno of the failure, 0 when nothing failed

@@ -17,12 +17,12 @@ struct Hint {
 
 // Hints that do not depend on where they are shown.
 constexpr Hint kItemHints[] = {
-    {syscmd::Restore, "Restore Quindow to normal size"},
-    {syscmd::Move, "Change Quindow's position"},
-    {syscmd::Size, "Change Quindow's size"},
-    {syscmd::Minimize, "Reduce Quindow to icon"},
-    {syscmd::Maximize, "Enlarge Quindow to full size"},
-    {syscmd::NextWindow, "Make next Quindow active"},
+    {syscmd::Restore, "Restore Window to normal size"},
+    {syscmd::Move, "Change Window's position"},
+    {syscmd::Size, "Change Window's size"},
+    {syscmd::Minimize, "Reduce Window to icon"},
+    {syscmd::Maximize, "Enlarge Window to full size"},
+    {syscmd::NextWindow, "Make next Window active"},
     {syscmd::SwitchTo, "Change current Application"},
     {cmd::OpenDatabase, "Open or create a Database"},
     {cmd::SelectIndex, "Change current Index for Database"},
@@ -74,10 +74,10 @@ constexpr Hint kItemHints[] = {
     {cmd::UnsetFilter, "View all Records in Database"},
     {cmd::MarkRecord, "Remember this Record"},
     {cmd::GoToMarker, "Find a remembered Record"},
-    {cmd::Cascade, "Cascade all Database Quindows"},
-    {cmd::Tile, "Tile all Database Quindows"},
-    {cmd::ArrangeIcons, "Arrange all iconized Quindows"},
-    {cmd::CloseAll, "Close all open Quindows"},
+    {cmd::Cascade, "Cascade all Database Windows"},
+    {cmd::Tile, "Tile all Database Windows"},
+    {cmd::ArrangeIcons, "Arrange all iconized Windows"},
+    {cmd::CloseAll, "Close all open Windows"},
     {cmd::HelpIndex, "Display list of help topics"},
     {cmd::HelpOverview, "Display introductory help topics"},
     {cmd::HelpReference, "Display detailed help topics"},
@@ -112,7 +112,7 @@ constexpr Hint kPopupHints[] = {
     {cmd::Undo, "Copy data to/from Clipboard"},
     {cmd::CopyRecord, "Copy data into current Field"},
     {cmd::QuickSearch, "Find data in active Database"},
-    {cmd::Cascade, "Rearrange or activate Quindows"},
+    {cmd::Cascade, "Rearrange or activate Windows"},
     {cmd::HelpIndex, "Display help information"},
     {cmd::InsertField, "Insert/delete/reformat a Field"},
     {cmd::InsertRecord, "Change Lines/set Design options"},
@@ -219,7 +219,7 @@ std::string itemHint(int id, const HintContext& context) {
 
 std::string popupHint(int firstItemId, const HintContext& context) {
   if (firstItemId == syscmd::Restore) {
-    return context.mainSystemMenu ? "Rearrange/close Quillbase Quindow" : "Rearrange/close active Database";
+    return context.mainSystemMenu ? "Rearrange/close Quillbase Window" : "Rearrange/close active Database";
   }
   const char* text = find(std::begin(kPopupHints), std::end(kPopupHints), firstItemId);
   return text ? text : "";

@@ -57,7 +57,7 @@ constexpr auto join(const MenuEntry (&... parts)[N]) {
   return out;
 }
 
-constexpr MenuEntry kModeEditLocateQuindows[] = {
+constexpr MenuEntry kModeEditLocateWindow[] = {
     open(popup::Mode, "&Mode"),
     item(cmd::ViewMode, "&View\tF2"),
     item(cmd::EditMode, "&Edit\tF3"),
@@ -120,7 +120,7 @@ constexpr MenuEntry kModeEditLocateQuindows[] = {
     end(),
 
     // The fifth top-level popup; the frame appends the list of open windows below these.
-    open(popup::Quindows, "&Quindows"),
+    open(popup::Window, "&Window"),
     item(cmd::Cascade, "&Cascade\tShift+F4"),
     item(cmd::Tile, "&Tile\tShift+F5"),
     item(cmd::ArrangeIcons, "Arrange &Icons"),
@@ -128,7 +128,7 @@ constexpr MenuEntry kModeEditLocateQuindows[] = {
     end(),
 };
 
-constexpr auto kLong = join(kFileLong, kModeEditLocateQuindows, kHelpPopup);
+constexpr auto kLong = join(kFileLong, kModeEditLocateWindow, kHelpPopup);
 
 constexpr MenuEntry kFileShort[] = {
     open(popup::File, "&File"),

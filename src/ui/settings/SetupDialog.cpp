@@ -19,6 +19,7 @@
 #include "ui/settings/LabelOptionsDialog.h"
 #include "ui/settings/ReportOptionsDialog.h"
 #include "ui/settings/SectionHeights.h"
+#include "ui/shell/ConfigWriteMessage.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/UiPrompter.h"
 
@@ -218,6 +219,8 @@ void SetupDialog::accept() {
   for (int i = 0; i < qb::kCodeListCount; ++i)
     m_settings.setCodeListText(kCodeFields[i].list, toStoredText(m_codeEdits[i]->text()));
   m_writeStatus = m_config.saveSettings(m_settings);
+  // The dialog still closes with OK: what was typed cannot be kept anywhere else.
+  reportConfigWriteFailure(this, m_config.path(), m_writeStatus);
   QDialog::accept();
 }
 

@@ -29,7 +29,7 @@ class SetupDialog : public QDialog {
 
   // The working copy.
   const qb::ProgramSettings& settings() const { return m_settings; }
-  // How the write at OK went; failures are not reported to the user.
+  // How the write at OK went; a failure was shown (file and reason) before the dialog closed.
   qb::ConfigWriteStatus writeStatus() const { return m_writeStatus; }
   bool expanded() const { return m_expanded; }
   int fullHeight() const { return m_fullHeight; }
@@ -66,7 +66,7 @@ class SetupDialog : public QDialog {
 };
 
 // Runs SETUP through the dialog runner; true when it ended with OK (qbs.cfg was then
-// rewritten, or the write failed silently).
+// rewritten, or the failed write was reported).
 bool runSetupDialog(qb::ConfigFile& config, qb::AccessLevel level, QWidget* parent = nullptr);
 
 }  // namespace qb::ui

@@ -41,7 +41,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 16, 24, 16);
   layout->addWidget(icon);
-  layout->addWidget(centred(QStringLiteral("Quillbase for Windows"), QStringLiteral("aboutName"), true));
+  layout->addWidget(centred(QStringLiteral("Quillbase for Linux"), QStringLiteral("aboutName"), true));
   layout->addWidget(centred(QStringLiteral("Version 1.0"), QStringLiteral("aboutVersion"), false));
   layout->addSpacing(8);
   layout->addWidget(centred(logoCreditLine(1), QStringLiteral("aboutCredit1"), false));

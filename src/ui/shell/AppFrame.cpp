@@ -144,7 +144,7 @@ void AppFrame::buildMenus() {
             open.back()->addMenu(menu);
           }
           actions[e.id] = menu->menuAction();
-          if (def.id == MenuId::Long && e.id == popup::Quindows) m_windowMenu = menu;
+          if (def.id == MenuId::Long && e.id == popup::Window) m_windowMenu = menu;
           open.push_back(menu);
           break;
         }

@@ -36,7 +36,7 @@ class NavigationButton;
 class AppFrame : public QMainWindow {
   Q_OBJECT
  public:
-  // First id of the entries of the window list in the "&Quindows" popup.
+  // First id of the entries of the window list in the "&Window" popup.
   static constexpr int kWindowListFirstId = 5001;
   // What a child asks the frame's status strip to show (menu-select with item 0 or 1).
   enum class StatusItem { Default = 0, Searching = 1 };
@@ -94,7 +94,7 @@ class AppFrame : public QMainWindow {
   MenuId currentMenu() const { return m_choice.menu; }
   // The action of an item or popup (by command id or popup id) of one of the seven menus.
   QAction* menuAction(MenuId menu, int id) const;
-  // The "&Quindows" popup with the window list.
+  // The "&Window" popup with the window list.
   QMenu* windowMenu() const { return m_windowMenu; }
 
   // --- Status strip and navigation buttons ---------------------------------------------------

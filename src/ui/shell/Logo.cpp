@@ -97,7 +97,7 @@ void drawLogo(QPainter& p, int clientWidth, int clientHeight, bool manyColours) 
   p.drawLine(cx - 143, cy - 7, cx - 148, cy - 2);
   p.drawLine(cx - 147, cy - 7, cx - 142, cy - 2);
 
-  const QString title = QStringLiteral("Quillbase for Windows");
+  const QString title = QStringLiteral("Quillbase for Linux");
   const QFont titleFont = fittedFont(title, 36, 6, 300, true);
   rightAligned(p, title, titleFont, Qt::white, cx + 200, cy - QFontMetrics(titleFont).height() / 2 - 40);
   const QString version = QStringLiteral("Version 1.0");

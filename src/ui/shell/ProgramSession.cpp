@@ -13,6 +13,7 @@
 #include "ui/settings/SecurityPrompt.h"
 #include "ui/settings/SetupDialog.h"
 #include "ui/shell/AppFrame.h"
+#include "ui/shell/ConfigWriteMessage.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/HelpWindow.h"
 
@@ -114,11 +115,12 @@ void ProgramSession::saveAtEnd(AppFrame& frame) {
     int active = -1;
     const std::vector<WindowState> windows = m_collector(active);
     m_lastWrite = m_file.saveAtProgramEnd(m_loaded.settings, state, windows, active);
-    return;
+  } else {
+    const std::vector<WindowState>& windows = m_loaded.windows;
+    m_lastWrite = m_file.saveAtProgramEnd(m_loaded.settings, state, windows,
+                                          windows.empty() ? -1 : static_cast<int>(windows.size()) - 1);
   }
-  const std::vector<WindowState>& windows = m_loaded.windows;
-  m_lastWrite = m_file.saveAtProgramEnd(m_loaded.settings, state, windows,
-                                        windows.empty() ? -1 : static_cast<int>(windows.size()) - 1);
+  reportConfigWriteFailure(&frame, m_file.path(), m_lastWrite);
 }
 
 }  // namespace qb::ui

@@ -66,7 +66,7 @@ class ProgramSession {
   // window is repainted (attached by the Database windows).
   void setDateSettingChangedHook(std::function<void()> hook) { m_onDateSettingChanged = std::move(hook); }
 
-  // The outcome of the last write of qbs.cfg (kept, never shown).
+  // The outcome of the last write of qbs.cfg (a failure was shown when it happened).
   const ConfigWriteStatus& lastWrite() const { return m_lastWrite; }
 
  private:

@@ -92,6 +92,16 @@ TEST(StatusText, GroupedCounts) {
   EXPECT_EQ(groupedCount(12345678), "12,345,678");
 }
 
+// The Window menu speaks of windows (never of anything else) wherever its items are hinted.
+TEST(Hints, WindowMenuHints) {
+  const HintContext view{ProgramMode::View, false};
+  EXPECT_EQ(itemHint(cmd::Cascade, view), "Cascade all Database Windows");
+  EXPECT_EQ(itemHint(cmd::Tile, view), "Tile all Database Windows");
+  EXPECT_EQ(itemHint(cmd::ArrangeIcons, view), "Arrange all iconized Windows");
+  EXPECT_EQ(itemHint(cmd::CloseAll, view), "Close all open Windows");
+  EXPECT_EQ(itemHint(syscmd::NextWindow, view), "Make next Window active");
+}
+
 TEST(Hints, ItemHintsDependingOnPlaceAndMode) {
   using M = ProgramMode;
   const HintContext view{M::View, false}, edit{M::Edit, false}, label{M::LabelDesign, false},
@@ -103,7 +113,7 @@ TEST(Hints, ItemHintsDependingOnPlaceAndMode) {
   EXPECT_EQ(itemHint(cmd::CloseDatabase, view), "Close the active Database");
   EXPECT_EQ(itemHint(syscmd::Close, mainMenu), "End this Quillbase session");
   EXPECT_EQ(itemHint(syscmd::Close, view), "Close the active Database");
-  EXPECT_EQ(itemHint(syscmd::Restore, view), "Restore Quindow to normal size");
+  EXPECT_EQ(itemHint(syscmd::Restore, view), "Restore Window to normal size");
   EXPECT_EQ(itemHint(syscmd::SwitchTo, view), "Change current Application");
   EXPECT_EQ(itemHint(cmd::TestPrint, label), "Test print Labels");
   EXPECT_EQ(itemHint(cmd::TestPrint, report), "Test print Report");
@@ -154,7 +164,7 @@ TEST(Hints, PopupHintsByFirstItem) {
       {MenuId::Long, popup::FillField, "Copy data into current Field"},
       {MenuId::Long, popup::Locate, "Find data in active Database"},
       {MenuId::Lookup, popup::Locate, "Find data in active Database"},
-      {MenuId::Long, popup::Quindows, "Rearrange or activate Quindows"},
+      {MenuId::Long, popup::Window, "Rearrange or activate Windows"},
       {MenuId::Long, popup::Help, "Display help information"},
       {MenuId::Form, popup::Field, "Insert/delete/reformat a Field"},
       {MenuId::LblRpt, popup::LayoutDesign, "Change Lines/set Design options"},
@@ -163,7 +173,7 @@ TEST(Hints, PopupHintsByFirstItem) {
   for (const Case& c : cases) {
     EXPECT_EQ(popupHint(firstItemOfPopup(c.menu, c.popup), {}), c.hint) << c.popup;
   }
-  EXPECT_EQ(popupHint(syscmd::Restore, {ProgramMode::View, true}), "Rearrange/close Quillbase Quindow");
+  EXPECT_EQ(popupHint(syscmd::Restore, {ProgramMode::View, true}), "Rearrange/close Quillbase Window");
   EXPECT_EQ(popupHint(syscmd::Restore, {ProgramMode::View, false}), "Rearrange/close active Database");
   EXPECT_EQ(popupHint(cmd::ViewMode + 1, {}), "");
 }

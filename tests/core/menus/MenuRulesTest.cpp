@@ -215,16 +215,16 @@ TEST(MenuTable, MenusHoldTheirItemsWithTextsAndPopups) {
   EXPECT_EQ(textOf(MenuId::Form, cmd::TestPrint), "<missing>");
   EXPECT_EQ(textOf(MenuId::Form, cmd::ChangeLine), "<missing>");
   EXPECT_EQ(textOf(MenuId::Form, cmd::LayoutReset), "&Reset");
-  EXPECT_EQ(textOf(MenuId::Long, popup::Quindows), "&Quindows");
+  EXPECT_EQ(textOf(MenuId::Long, popup::Window), "&Window");
 
-  // The top level of LONG: File, Mode, Edit, Locate, Quindows (the fifth), Help.
+  // The top level of LONG: File, Mode, Edit, Locate, Windows (the fifth), Help.
   std::vector<int> top;
   int depth = 0;
   for (const MenuEntry& e : menuDef(MenuId::Long).entries) {
     if (e.kind == EntryKind::Popup && depth++ == 0) top.push_back(e.id);
     if (e.kind == EntryKind::End) --depth;
   }
-  EXPECT_EQ(top, (std::vector<int>{popup::File, popup::Mode, popup::Edit, popup::Locate, popup::Quindows,
+  EXPECT_EQ(top, (std::vector<int>{popup::File, popup::Mode, popup::Edit, popup::Locate, popup::Window,
                                    popup::Help}));
   EXPECT_EQ(enclosingPopups(MenuId::Long, cmd::DesignLinks), (std::vector<int>{popup::Mode, popup::Design}));
   EXPECT_EQ(enclosingPopups(MenuId::Long, cmd::Paste), (std::vector<int>{popup::Edit, popup::Clipboard}));

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -252,22 +253,27 @@ TEST_F(SetupDialogTest, ReturnAfterHelpPressesOk) {
   }
 }
 
-TEST_F(SetupDialogTest, CancelWritesNothingAndAFailedWriteIsNotReported) {
+TEST_F(SetupDialogTest, CancelWritesNothingAndAFailedWriteIsReportedWithTheFile) {
   writeConfig(ProgramSettings{}, true);
   const auto before = test::readAllBytes(m_dir.file("qbs.cfg"));
   DialogRunner::scriptNext(QDialog::Rejected);
   EXPECT_FALSE(ui::runSetupDialog(m_config, AccessLevel::Security));
   EXPECT_EQ(test::readAllBytes(m_dir.file("qbs.cfg")), before);
+  EXPECT_TRUE(DialogRunner::shownTexts().isEmpty());
 
   DialogRunner::scriptNext([this](QDialog* d) {
     m_faulty.failWrite(1);
+    DialogRunner::scriptNext(QMessageBox::Ok);  // the failure message
     QTest::mouseClick(d->findChild<QPushButton*>("id1"), Qt::LeftButton);
     m_faulty.clear();
     return QDialog::Accepted;
   });
   EXPECT_TRUE(ui::runSetupDialog(m_config, AccessLevel::Security));
-  EXPECT_TRUE(DialogRunner::shownTexts().isEmpty());
+  EXPECT_EQ(DialogRunner::shownTexts(),
+            QStringList{"Unable to write " + QString::fromStdString(m_config.path()) +
+                        ": the settings were not saved.\nNo space left on device"});
   EXPECT_EQ(test::readAllBytes(m_dir.file("qbs.cfg")), before);
+  EXPECT_EQ(DialogRunner::pendingAnswers(), 0);
 }
 
 class SecurityPromptTest : public test::DialogTest {};

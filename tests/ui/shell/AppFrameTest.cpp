@@ -86,7 +86,7 @@ TEST_F(AppFrameTest, MenuFollowsTheActiveWindowAndTheMode) {
 
   FakeChild* child = addChild("Alpha");
   EXPECT_EQ(frame->currentMenu(), MenuId::Long);
-  EXPECT_EQ(barTexts(), (QStringList{"&File", "&Mode", "&Edit", "&Locate", "&Quindows", "&Help"}));
+  EXPECT_EQ(barTexts(), (QStringList{"&File", "&Mode", "&Edit", "&Locate", "&Window", "&Help"}));
   EXPECT_FALSE(frame->menuAction(MenuId::Long, popup::Edit)->isEnabled());  // View mode
   EXPECT_TRUE(frame->menuAction(MenuId::Long, cmd::ViewMode)->isChecked());
   EXPECT_TRUE(frame->menuAction(MenuId::Long, cmd::TableView)->isChecked());
@@ -271,7 +271,7 @@ TEST_F(AppFrameTest, CloseAllClosesOnlyWhenEveryWindowAgrees) {
   EXPECT_EQ(frame->statusText(), "");
 }
 
-TEST_F(AppFrameTest, WindowListInTheQuindowsPopup) {
+TEST_F(AppFrameTest, WindowListInTheWindowsPopup) {
   addChild("Alpha");
   addChild("Beta");
   emit frame->windowMenu()->aboutToShow();
@@ -526,7 +526,7 @@ TEST_F(AppFrameTest, AboutBoxAndExit) {
   });
   frame->command(cmd::About);
   EXPECT_EQ(title, "About");
-  EXPECT_TRUE(labels.contains("Quillbase for Windows"));
+  EXPECT_TRUE(labels.contains("Quillbase for Linux"));
   EXPECT_TRUE(labels.contains("Version 1.0"));
 
   // Exit asks every window; the program-end hook runs only when the frame really closes.

@@ -3,10 +3,12 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QWindow>
+#include <filesystem>
 
 #include "core/config/CodeKeySource.h"
 #include "support/TempDir.h"
@@ -144,6 +146,23 @@ TEST_F(ProgramSessionTest, ProgramEndWritesSettingsAndMainWindowAndClosesHelp) {
     EXPECT_EQ(bytes[596], 0);  // not maximized
     EXPECT_EQ(bytes[20], 7);   // fresh keys were drawn
   }
+}
+
+TEST_F(ProgramSessionTest, ProgramEndThatCannotWriteTheSettingsSaysSo) {
+  // A folder where qbs.cfg belongs is never written over, whoever runs the test.
+  std::filesystem::create_directory(dir.path() / "qbs.cfg");
+  ui::ProgramSession session(dir.path().string(), keys);
+  session.load();
+  ui::AppFrame frame;
+  session.attachAndShow(frame, AccessLevel::Security);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  DialogRunner::scriptNext(QMessageBox::Ok);
+  frame.command(cmd::Exit);
+  EXPECT_FALSE(session.lastWrite().written);
+  EXPECT_EQ(DialogRunner::shownTexts(),
+            QStringList{"Unable to write " + QString::fromStdString((dir.path() / "qbs.cfg").string()) +
+                        ": the settings were not saved.\nnot a regular file"});
+  EXPECT_TRUE(DialogRunner::unanswered().isEmpty());
 }
 
 TEST_F(ProgramSessionTest, SetupFromTheFileMenuRewritesTheSettingsAndOffersItsHelp) {
