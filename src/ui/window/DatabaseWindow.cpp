@@ -232,13 +232,12 @@ void DatabaseWindow::showAsSubWindow(QMdiSubWindow* window) {
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
       if (!m_db) return;
       if (active == m_sub) {
-        m_ws.activeDatabase = m_number;
-        takeFrameState();
-        if (m_current && m_current->isVisible()) m_current->setFocus();
+        activated();
       } else if (active && m_ws.activeDatabase == m_number) {
         m_ws.activeDatabase = 0;
       }
     });
+    if (area->activeSubWindow() == window) activated();
   }
   switch (m_showState) {
     case WindowShow::Minimized:
@@ -307,6 +306,13 @@ ProgramMode DatabaseWindow::programMode() const {
       break;
   }
   return ProgramMode::View;
+}
+
+// The window became the active one: its Database is the one the user works in.
+void DatabaseWindow::activated() {
+  m_ws.activeDatabase = m_number;
+  takeFrameState();
+  if (m_current && m_current->isVisible()) m_current->setFocus();
 }
 
 void DatabaseWindow::takeFrameState() {
@@ -397,7 +403,6 @@ void DatabaseWindow::paintCanvas(QPainter& p, const QRect& area) {
   const QPalette& pal = palette();
   p.fillRect(area, pal.color(QPalette::Base));
   if (!m_db || minimized()) return;
-  layoutView();
   p.setFont(fixedFont());
   p.setPen(QPen(pal.color(QPalette::Text), 0));
   p.setBackground(pal.color(QPalette::Base));
@@ -431,6 +436,7 @@ void DatabaseWindow::paintTable(QPainter& p, const QRect& area) {
 }
 
 void DatabaseWindow::paintForm(QPainter& p, const QRect&) {
+  if (m_needBuild) rebuildPage();
   const FormGeometryPx g = formGeometry();
   for (const FormLabel& label : m_db->formLabels) {
     drawFormLabel(p, g, label.row,
@@ -458,6 +464,7 @@ void DatabaseWindow::paintForm(QPainter& p, const QRect&) {
 
 void DatabaseWindow::applyMove(const std::function<Change()>& move) {
   if (!m_db || m_page->rowsPerPage() == 0) return;
+  if (m_needBuild) rebuildPage();
   commitEditor();
   const int32_t before = m_db->currentRecord;
   const int oldRow = m_db->currentRow;
@@ -777,8 +784,8 @@ void DatabaseWindow::reload(int index, int32_t record) {
   if (m_current) m_current->setChanged(false);
   const int32_t before = m_db->currentRecord;
   const bool changed = m_page->reload(index, record);
-  if (m_view == ViewKind::Form) m_page->setRowsPerPage(1);
   m_needBuild = true;
+  layoutView();
   if (m_state == Edit && m_editor->active() && m_db->currentRecord != before) m_editor->changeRecord();
   repaintAll();
   if (changed || m_db->currentRecord != before) followLinks();

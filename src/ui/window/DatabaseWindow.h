@@ -14,6 +14,7 @@
 #include "core/config/ProgramMode.h"
 #include "core/database/DesignRecords.h"
 #include "ui/shell/FrameChild.h"
+#include "ui/window/FormView.h"
 #include "ui/window/TableView.h"
 #include "ui/window/ViewContent.h"
 
@@ -168,6 +169,7 @@ class DatabaseWindow : public QWidget, public FrameChild, public ViewContent {
   void switchView(ViewKind view);
   void tableDesignCommand(int id);
   void endLookup(bool select);
+  void activated();
   void takeFrameState();
   ProgramMode programMode() const;
   bool minimized() const;

@@ -1,6 +1,7 @@
 #include "ui/window/WindowRegistry.h"
 
 #include <array>
+#include <cstddef>
 
 namespace qb::ui {
 namespace {
@@ -14,12 +15,12 @@ std::array<DatabaseWindow*, 21>& registry() {
 
 DatabaseWindow* windowOf(int databaseNumber) {
   if (databaseNumber < 1 || databaseNumber > 20) return nullptr;
-  return registry()[static_cast<size_t>(databaseNumber)];
+  return registry()[static_cast<std::size_t>(databaseNumber)];
 }
 
 void setWindowOf(int databaseNumber, DatabaseWindow* window) {
   if (databaseNumber < 1 || databaseNumber > 20) return;
-  registry()[static_cast<size_t>(databaseNumber)] = window;
+  registry()[static_cast<std::size_t>(databaseNumber)] = window;
 }
 
 }  // namespace qb::ui
