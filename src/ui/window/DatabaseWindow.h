@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 #include <array>

@@ -17,11 +17,6 @@ namespace {
 using test::WindowTest;
 using ui::DialogRunner;
 
-ui::FieldEditor* editorOf(ui::DatabaseWindow* w) {
-  auto* editor = w->findChild<ui::FieldEditor*>("id5001", Qt::FindChildrenRecursively);
-  return w->fieldEditor() ? w->fieldEditor() : editor;
-}
-
 void type(ui::DatabaseWindow* w, const QString& text) {
   ui::FieldEditor* editor = w->fieldEditor();
   ASSERT_NE(editor, nullptr);
