@@ -122,6 +122,8 @@ DatabaseWindow::DatabaseWindow(AppFrame& frame, Workspace& ws, const ProgramSett
   m_vbar = new QScrollBar(Qt::Vertical, this);
   m_hbar->setObjectName(QStringLiteral("horizontalBar"));
   m_vbar->setObjectName(QStringLiteral("verticalBar"));
+  // A window too low for one row still shows its header: the bar may shrink to nothing.
+  m_vbar->setMinimumHeight(1);
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
@@ -184,7 +186,6 @@ DatabaseWindow::DatabaseWindow(AppFrame& frame, Workspace& ws, const ProgramSett
     m_hpos = m_scroll[0];
   }
   m_savedView = m_view;
-  setMinimumSize(100, 60);
 }
 
 DatabaseWindow::~DatabaseWindow() {
@@ -749,7 +750,9 @@ void DatabaseWindow::followLinks() {
   });
   if (!hasSlave) return;
   m_following = true;
-  qb::followLinks(m_ws, m_number, m_state == Edit && m_editor->active());
+  const bool editing = m_state == Edit && m_editor->active();
+  if (!editing && m_db->currentRecord != 0) loadRecord(*m_db, m_db->currentRecord);
+  qb::followLinks(m_ws, m_number, editing);
   for (int d = 1; d <= Workspace::kMaxOpen; ++d) {
     if (d == m_number || !m_ws.linkState.reached.test(static_cast<size_t>(d))) continue;
     DatabaseWindow* slave = windowOf(d);

@@ -49,7 +49,7 @@ TEST_F(WindowTest, InsertTypeAndSaveWritesTheRecord) {
   delete w->subWindow();
   settle();
   EXPECT_EQ(storedNames("Cards"), (std::vector<std::string>{"Aaron", "Name01", "Name02"}));
-  EXPECT_EQ(storedNames("Cards", 2), (std::vector<std::string>{"PARIS", "CITY1", "CITY2"}));
+  EXPECT_EQ(storedNames("Cards", 2), (std::vector<std::string>{"PARIS", "City1", "City2"}));
 }
 
 TEST_F(WindowTest, ABlankInsertedRecordIsDeletedOnAbortAndOnMovingAway) {
