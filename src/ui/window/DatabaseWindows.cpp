@@ -46,7 +46,8 @@ QString folderKey(const std::string& directory) {
 }
 
 bool sameName(const std::string& a, const std::string& b) {
-  return equalsIgnoringCase(a.substr(0, std::min(a.size(), kNameLength)), b.substr(0, std::min(b.size(), kNameLength)));
+  return equalsIgnoringCase(a.substr(0, std::min(a.size(), kNameLength)),
+                            b.substr(0, std::min(b.size(), kNameLength)));
 }
 
 QString capitalised(QString name) {
@@ -75,7 +76,8 @@ void DatabaseWindows::attach(ProgramSession& session) {
   session.setWindowStateCollector([this](int& active) { return collectStates(active); });
   session.setDateSettingChangedHook([this] {
     for (DatabaseWindow* window : windows()) {
-      if (Database* db = m_ws.database(window->databaseNumber())) db->dateFormatFlag = m_settings.usDates ? 1 : 0;
+      if (Database* db = m_ws.database(window->databaseNumber()))
+        db->dateFormatFlag = m_settings.usDates ? 1 : 0;
       window->update();
     }
   });
@@ -126,15 +128,17 @@ bool DatabaseWindows::openSaved(const WindowState& state) {
   return openExisting(withSlash(state.directory), capitalised(QString::fromStdString(state.name)), state);
 }
 
-bool DatabaseWindows::openExisting(const std::string& directory, const QString& name, const WindowState& state) {
+bool DatabaseWindows::openExisting(const std::string& directory, const QString& name,
+                                   const WindowState& state) {
   if (DatabaseWindow* shown = windowShowing(directory, name.toStdString())) {
-    bringToFront(shown);
+    bringToFront(shown, state.height == 0);
     return true;
   }
   DatabaseWindow* window = makeWindow(directory, name, state);
   if (!window) return false;
   openLinkedAndRefresh(window);
-  bringToFront(window);
+  // A saved window keeps the show state it had, minimized too.
+  bringToFront(window, false);
   return true;
 }
 
@@ -184,14 +188,13 @@ void DatabaseWindows::openLinkedAndRefresh(DatabaseWindow* opened) {
     if (db && db->currentRecord > 0) loadRecord(*db, db->currentRecord);
   }
   if (follow) followLinks(m_ws, number, false);
-  for (DatabaseWindow* window : windows())
-    window->refreshAfterLinks();
+  for (DatabaseWindow* window : windows()) window->refreshAfterLinks();
 }
 
-void DatabaseWindows::bringToFront(DatabaseWindow* window) {
+void DatabaseWindows::bringToFront(DatabaseWindow* window, bool restoreMinimized) {
   QMdiSubWindow* sub = subWindowOf(window);
   if (!sub) return;
-  if (sub->isMinimized()) sub->showNormal();
+  if (restoreMinimized && sub->isMinimized()) sub->showNormal();
   m_frame.mdiArea()->setActiveSubWindow(sub);
   window->setFocus();
 }

@@ -79,7 +79,8 @@ class DatabaseWindows : public QObject {
   DatabaseWindow* makeWindow(const std::string& directory, const QString& name, const WindowState& state);
   bool openExisting(const std::string& directory, const QString& name, const WindowState& state);
   void openLinkedAndRefresh(DatabaseWindow* opened);
-  void bringToFront(DatabaseWindow* window);
+  // Activates the window and gives it the focus; a minimized one is restored when asked.
+  void bringToFront(DatabaseWindow* window, bool restoreMinimized);
 
   AppFrame& m_frame;
   Workspace& m_ws;

@@ -18,7 +18,9 @@ namespace qb::ui {
 namespace {
 
 // What the text occupies on disk: each line end is a CR LF pair.
-int storedLength(const QString& shown) { return static_cast<int>(shown.size() + shown.count(QLatin1Char('\n'))); }
+int storedLength(const QString& shown) {
+  return static_cast<int>(shown.size() + shown.count(QLatin1Char('\n')));
+}
 
 // Today as the dialog inserts it: "mm-dd-yyyy", or "dd.mm.yyyy" with International dates.
 std::string dateToInsert(const Clock& clock, bool international) {
@@ -106,11 +108,9 @@ ExtendedDialog::ExtendedDialog(const QString& fieldName, const std::string& text
   connect(cancel, &QPushButton::clicked, this, &ExtendedDialog::reject);
 
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {field, date, time, restore})
-    buttons->addWidget(b);
+  for (QPushButton* b : {field, date, time, restore}) buttons->addWidget(b);
   buttons->addStretch();
-  for (QPushButton* b : {m_ok, cancel, help})
-    buttons->addWidget(b);
+  for (QPushButton* b : {m_ok, cancel, help}) buttons->addWidget(b);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_edit);
@@ -164,8 +164,7 @@ void ExtendedDialog::keepWithinLimit() {
     excess -= shown.at(from) == QLatin1Char('\n') ? 2 : 1;
   }
   shown.remove(from, position - from);
-  while (storedLength(shown) > kTextLimit)
-    shown.chop(1);
+  while (storedLength(shown) > kTextLimit) shown.chop(1);
   m_edit->setPlainText(shown);
   cursor = m_edit->textCursor();
   cursor.setPosition(std::min<int>(from, static_cast<int>(shown.size())));
@@ -173,11 +172,12 @@ void ExtendedDialog::keepWithinLimit() {
   m_limiting = false;
 }
 
-std::optional<std::string> runExtendedDialog(QWidget* parent, const QString& fieldName, const std::string& text,
-                                             std::optional<std::string> previousText,
+std::optional<std::string> runExtendedDialog(QWidget* parent, const QString& fieldName,
+                                             const std::string& text, std::optional<std::string> previousText,
                                              const std::string& storedText, bool internationalDates,
                                              const Clock& clock) {
-  ExtendedDialog dialog(fieldName, text, std::move(previousText), storedText, internationalDates, clock, parent);
+  ExtendedDialog dialog(fieldName, text, std::move(previousText), storedText, internationalDates, clock,
+                        parent);
   QObject::connect(&dialog, &ExtendedDialog::helpRequested, &dialog,
                    [](int topic) { HelpWindow::shared()->showTopic(topic); });
   if (DialogRunner::run(&dialog) != QDialog::Accepted) return std::nullopt;

@@ -63,8 +63,8 @@ class ExtendedDialog : public QDialog {
 
 // Runs EXTENDED through the DialogRunner for the field `fieldName`: the new text (stored form)
 // after OK with a changed text; nothing after Cancel or OK with the text unchanged.
-std::optional<std::string> runExtendedDialog(QWidget* parent, const QString& fieldName, const std::string& text,
-                                             std::optional<std::string> previousText,
+std::optional<std::string> runExtendedDialog(QWidget* parent, const QString& fieldName,
+                                             const std::string& text, std::optional<std::string> previousText,
                                              const std::string& storedText, bool internationalDates,
                                              const Clock& clock = systemClock());
 

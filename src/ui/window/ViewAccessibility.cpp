@@ -146,8 +146,7 @@ QAccessibleInterface* viewFactory(const QString& className, QObject* object) {
 ViewAccessible::ViewAccessible(QWidget* view) : QAccessibleWidget(view, QAccessible::Table) {}
 
 ViewAccessible::~ViewAccessible() {
-  for (const auto& [place, id] : m_parts)
-    QAccessible::deleteAccessibleInterface(id);
+  for (const auto& [place, id] : m_parts) QAccessible::deleteAccessibleInterface(id);
 }
 
 const ViewContent* ViewAccessible::content() const { return dynamic_cast<const ViewContent*>(widget()); }
@@ -228,7 +227,8 @@ QAccessibleInterface* ViewAccessible::focusChild() const {
 
 void* ViewAccessible::interface_cast(QAccessible::InterfaceType t) {
   const ViewContent* c = content();
-  if (t == QAccessible::TableInterface && c && !c->isFormView()) return static_cast<QAccessibleTableInterface*>(this);
+  if (t == QAccessible::TableInterface && c && !c->isFormView())
+    return static_cast<QAccessibleTableInterface*>(this);
   return QAccessibleWidget::interface_cast(t);
 }
 
@@ -244,8 +244,7 @@ int ViewAccessible::selectedCellCount() const { return static_cast<int>(selected
 QList<QAccessibleInterface*> ViewAccessible::selectedCells() const {
   QList<QAccessibleInterface*> cells;
   for (int row : selectedRows())
-    for (int column = 0; column < columnCount(); ++column)
-      cells.push_back(cellAt(row, column));
+    for (int column = 0; column < columnCount(); ++column) cells.push_back(cellAt(row, column));
   return cells;
 }
 

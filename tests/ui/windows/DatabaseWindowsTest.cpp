@@ -2,9 +2,9 @@
 // driven through the real frame, Open File dialog and Database windows.
 #include <QDir>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/OpenFileDialog.h"
 #include "ui/shell/ProgramSession.h"
+#include "ui/shell/QtPrinters.h"
 #include "ui/shell/UiPrompter.h"
 #include "ui/support/DialogScriptTest.h"
 #include "ui/window/DatabaseWindow.h"
@@ -46,8 +47,7 @@ std::vector<FieldDef> cardFields() {
 
 std::vector<std::string> folderListing(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -77,8 +77,7 @@ class DatabaseWindowsTest : public test::DialogScriptTest {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   }
   void TearDown() override {
-    for (QMdiSubWindow* w : frame.mdiArea()->subWindowList())
-      w->close();
+    for (QMdiSubWindow* w : frame.mdiArea()->subWindowList()) w->close();
     settle();
     QDir::setCurrent(m_cwd);
     test::DialogScriptTest::TearDown();
@@ -155,7 +154,6 @@ TEST_F(DatabaseWindowsTest, ADamagedDatabaseGivesTheMessageAndNoWindow) {
   const Case cases[] = {
       {"design cut short", "cards.dsn", {}, true},
       {"garbage design", "cards.dsn", std::vector<unsigned char>(64, 0xFF), false},
-      {"garbage data file header", "cards.dta", std::vector<unsigned char>(16, 0xFF), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,20 +176,30 @@ TEST_F(DatabaseWindowsTest, ADamagedDatabaseGivesTheMessageAndNoWindow) {
   }
 }
 
-TEST_F(DatabaseWindowsTest, AGarbageIndexIsRebuiltAndTheDatabaseOpens) {
-  test::makeDatabase(folder(), "cards", cardFields(), {indexOn("Names", 1)}, {}, {{"Bob"}, {"Ann"}});
-  {
-    std::fstream out(dir.path() / "names.ndx", std::ios::in | std::ios::out | std::ios::binary);
-    const std::vector<char> garbage(300, char(0xAB));
-    out.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+// Damage the engine can mend from the records themselves opens after its one message.
+TEST_F(DatabaseWindowsTest, RepairableDamageIsMendedAndTheDatabaseOpens) {
+  const std::pair<const char*, size_t> cases[] = {{"names.ndx", 300}, {"cards.dta", 16}};
+  for (const auto& [file, length] : cases) {
+    SCOPED_TRACE(file);
+    DialogRunner::clearScript();
+    fs::remove_all(dir.path());
+    fs::create_directories(dir.path());
+    test::makeDatabase(folder(), "cards", cardFields(), {indexOn("Names", 1)}, {}, {{"Bob"}, {"Ann"}});
+    {
+      std::fstream out(dir.path() / file, std::ios::in | std::ios::out | std::ios::binary);
+      const std::vector<char> garbage(length, char(0xAB));
+      out.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    DialogRunner::scriptNext(QMessageBox::Ok);
+    EXPECT_TRUE(windows.openPath(path("cards.dsn")));
+    EXPECT_EQ(DialogRunner::shownTexts(), QStringList{QString::fromLatin1(kRepairedMessage)});
+    ASSERT_EQ(captions(frame), QStringList{"Cards"});
+    Database* db = ws.database(ws.activeDatabase);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->currentRecord, 2) << "Ann, first in the index";
+    frame.command(cmd::CloseAll);
+    settle();
   }
-  DialogRunner::scriptNext(QMessageBox::Ok);
-  EXPECT_TRUE(windows.openPath(path("cards.dsn")));
-  EXPECT_EQ(DialogRunner::shownTexts(), QStringList{QString::fromLatin1(kRepairedMessage)});
-  ASSERT_EQ(captions(frame), QStringList{"Cards"});
-  Database* db = ws.database(ws.activeDatabase);
-  ASSERT_NE(db, nullptr);
-  EXPECT_EQ(db->currentRecord, 2) << "Ann, first in the rebuilt index";
 }
 
 TEST_F(DatabaseWindowsTest, LinkedDatabasesOpenInTheirOwnWindowsAndTheLinksAreResolved) {
@@ -199,9 +207,10 @@ TEST_F(DatabaseWindowsTest, LinkedDatabasesOpenInTheirOwnWindowsAndTheLinksAreRe
                                            field("Pet", FieldType::Character, "G", 10)};
   test::makeDatabase(folder(), "pets", petFields, {indexOn("Byowner", 1)}, {}, {{"Ann", "Rex"}});
   test::makeDatabase(folder(), "vets", petFields, {indexOn("Byname", 1)}, {}, {{"Ann", "Dr. Who"}});
-  test::makeDatabase(folder(), "owners", cardFields(), {indexOn("Names", 1)},
-                     {test::linkTo("Pets", 1, 1, 1), test::linkTo("Vets", 1, 1, 1), test::linkTo("Gone", 1, 1, 1)},
-                     {{"Ann", "Oslo"}});
+  test::makeDatabase(
+      folder(), "owners", cardFields(), {indexOn("Names", 1)},
+      {test::linkTo("Pets", 1, 1, 1), test::linkTo("Vets", 1, 1, 1), test::linkTo("Gone", 1, 1, 1)},
+      {{"Ann", "Oslo"}});
   settings.followLinksOption = true;
   ASSERT_TRUE(windows.openPath(path("owners.dsn")));
   EXPECT_EQ(captions(frame), (QStringList{"Owners", "Pets", "Vets"}));
@@ -303,8 +312,7 @@ TEST_F(DatabaseWindowsTest, SavedWindowsComeBackInTheirPlaces) {
   runWindows.attach(session);
   session.attachAndShow(runFrame, AccessLevel::Security);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&runFrame));
-  for (int i = 0; i < 50 && runWindows.windows().size() < 2; ++i)
-    QTest::qWait(10);
+  for (int i = 0; i < 50 && runWindows.windows().size() < 2; ++i) QTest::qWait(10);
   EXPECT_EQ(captions(runFrame), (QStringList{"Notes", "Cards"}));
   const std::vector<DatabaseWindow*> reopened = runWindows.windows();
   ASSERT_EQ(reopened.size(), 2u);

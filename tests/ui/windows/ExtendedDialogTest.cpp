@@ -15,7 +15,9 @@ using ui::DialogRunner;
 using ui::ExtendedDialog;
 
 QPlainTextEdit* editor(QWidget* dialog) { return dialog->findChild<QPlainTextEdit*>("id101"); }
-QPushButton* button(QWidget* dialog, int id) { return dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(id)); }
+QPushButton* button(QWidget* dialog, int id) {
+  return dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(id));
+}
 
 class ExtendedDialogTest : public test::DialogScriptTest {
  protected:
@@ -32,8 +34,7 @@ TEST_F(ExtendedDialogTest, ButtonsFillTheTextAndGiveTheFocusBack) {
   QPlainTextEdit* edit = editor(&dialog);
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->toPlainText(), "first line\nsecond") << "CR LF shown as one line end";
-  for (int id : {102, 103, 104, 105, 1000, 1, 2})
-    ASSERT_NE(button(&dialog, id), nullptr) << id;
+  for (int id : {102, 103, 104, 105, 1000, 1, 2}) ASSERT_NE(button(&dialog, id), nullptr) << id;
   EXPECT_EQ(button(&dialog, 102)->text(), "&Field");
   EXPECT_EQ(button(&dialog, 105)->text(), "Re&store");
 
@@ -43,7 +44,8 @@ TEST_F(ExtendedDialogTest, ButtonsFillTheTextAndGiveTheFocusBack) {
   };
   // Field and Restore replace the whole text (selected, so that typing replaces it); Date and
   // Time go in at the caret, replacing the selection.
-  const Step steps[] = {{102, "before"}, {103, "07.03.2026"}, {104, "07.03.202609:05:04"}, {105, "stored text"}};
+  const Step steps[] = {
+      {102, "before"}, {103, "07.03.2026"}, {104, "07.03.202609:05:04"}, {105, "stored text"}};
   for (const Step& s : steps) {
     QTest::mouseClick(button(&dialog, s.id), Qt::LeftButton);
     EXPECT_EQ(edit->toPlainText(), s.expected) << s.id;
@@ -65,17 +67,21 @@ TEST_F(ExtendedDialogTest, FieldNeedsAPreviousRecordAndUsDatesAreMonthFirst) {
 }
 
 TEST_F(ExtendedDialogTest, TheTextIsHeldToWhatOneBlockStores) {
+  // Input beyond 1260 stored characters is refused, as an edit control at its limit refuses it.
   ExtendedDialog dialog("Notes", std::string(1258, 'a'), std::nullopt, "", true, clock);
   QPlainTextEdit* edit = editor(&dialog);
   edit->moveCursor(QTextCursor::End);
   QTest::keyClicks(edit, "bcd");
   EXPECT_EQ(dialog.text(), std::string(1258, 'a') + "bc");
-  // A line end takes two of the 1260 characters.
+  // A line end takes two of them.
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClick(edit, Qt::Key_Backspace);
   edit->moveCursor(QTextCursor::Start);
   QTest::keyClick(edit, Qt::Key_Return);
-  EXPECT_EQ(dialog.text().size(), 1260u);
-  EXPECT_EQ(dialog.text().substr(0, 3), "\r\na");
-  EXPECT_EQ(dialog.text().back(), 'a');
+  EXPECT_EQ(dialog.text(), "\r\n" + std::string(1258, 'a'));
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(dialog.text(), "\r\n" + std::string(1258, 'a'));
+  EXPECT_EQ(edit->textCursor().position(), 1) << "the caret stays where the refused input went";
   // A previous text too long for the block (a damaged one) is cut as well.
   ExtendedDialog longer("Notes", "", std::string(1300, 'x'), "", true, clock);
   QTest::mouseClick(button(&longer, 102), Qt::LeftButton);
@@ -111,8 +117,8 @@ TEST_F(ExtendedDialogTest, OkGivesAChangedTextOnly) {
   for (const Case& c : cases) {
     DialogRunner::scriptNext(c.answer);
     // Stored text is code page 437: 0x82 is e-acute.
-    const auto result = ui::runExtendedDialog(nullptr, "Notes", "caf\x82 au lait", std::nullopt, "caf\x82 au lait",
-                                              false, clock);
+    const auto result = ui::runExtendedDialog(nullptr, "Notes", "caf\x82 au lait", std::nullopt,
+                                              "caf\x82 au lait", false, clock);
     EXPECT_EQ(result, c.result) << c.what;
   }
 }

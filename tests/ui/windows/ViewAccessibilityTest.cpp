@@ -35,8 +35,12 @@ class FakeView : public QWidget, public ui::ViewContent {
   int currentRow() const override { return row; }
   int currentColumn() const override { return column; }
   int formItemCount() const override { return 4; }
-  QString formItemName(int i) const override { return i <= 2 ? QStringLiteral("Label %1").arg(i) : QStringLiteral("Field%1").arg(i); }
-  QString formItemText(int i) const override { return i <= 2 ? formItemName(i) : QStringLiteral("value %1").arg(i); }
+  QString formItemName(int i) const override {
+    return i <= 2 ? QStringLiteral("Label %1").arg(i) : QStringLiteral("Field%1").arg(i);
+  }
+  QString formItemText(int i) const override {
+    return i <= 2 ? formItemName(i) : QStringLiteral("value %1").arg(i);
+  }
   QRect formItemRect(int i) const override { return QRect(10, i * 30, 200, 24); }
   int currentFormItem() const override { return item; }
 };

@@ -50,8 +50,9 @@ inline LinkDef linkTo(const std::string& slave, int slaveIndex, int slaveField, 
 
 // Writes a Database design (and, opening it once, its empty files) in `folder` with records of
 // the given first-field values, as the design dialog and data entry would.
-inline void makeDatabase(const std::string& folder, const std::string& name, const std::vector<FieldDef>& fields,
-                         const std::vector<IndexDef>& indexes, const std::vector<LinkDef>& links = {},
+inline void makeDatabase(const std::string& folder, const std::string& name,
+                         const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes,
+                         const std::vector<LinkDef>& links = {},
                          const std::vector<std::vector<std::string>>& records = {}) {
   ScriptedPrompter quiet;
   Workspace ws(quiet);
@@ -65,7 +66,8 @@ inline void makeDatabase(const std::string& folder, const std::string& name, con
   for (const auto& values : records) {
     for (int f = 1; f <= db.fieldCount(); ++f) {
       FieldValue v = emptyValue(db.field(f));
-      const std::string given = static_cast<size_t>(f) <= values.size() ? values[static_cast<size_t>(f - 1)] : "";
+      const std::string given =
+          static_cast<size_t>(f) <= values.size() ? values[static_cast<size_t>(f - 1)] : "";
       v.replace(0, std::min(given.size(), v.size()), given.substr(0, v.size()));
       db.editValues[static_cast<size_t>(f - 1)] = v;
     }
@@ -85,8 +87,7 @@ inline void settle() {
 
 inline QStringList captions(ui::AppFrame& frame) {
   QStringList all;
-  for (QMdiSubWindow* w : frame.mdiArea()->subWindowList(QMdiArea::CreationOrder))
-    all << w->windowTitle();
+  for (QMdiSubWindow* w : frame.mdiArea()->subWindowList(QMdiArea::CreationOrder)) all << w->windowTitle();
   return all;
 }
 
