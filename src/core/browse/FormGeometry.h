@@ -33,12 +33,14 @@ FormScroll scrollFormFieldIntoView(const Database& db, int formField, FormScroll
                                    int rowsPerPage);
 
 // The text of a label line as drawn: `charsPerRow` + 1 characters of blanks with the label's text
-// placed so that its first character is at position (column − 3 − x); the part left of the window
-// is cut off.
+// placed so that its first character is at position (column − 3 − x), counted from 0 as the
+// characters are drawn from pixel x 0; the part left of the window is cut off.
 std::string formLabelLine(const std::string& text, int column, int scrollX, int charsPerRow);
 
 // The form field (1-based) whose value box holds character cell (`column`, `row`) of the form
-// (absolute form coordinates as stored); 0 when none.
+// (absolute form coordinates as stored); 0 when none. A field's value is drawn from character
+// (column − x − 2) of the visible line and on line (row − y), so the cell under visible character
+// position cx (0-based) and line ly is (cx + x + 2, ly + y).
 int formFieldAt(const Database& db, int column, int row);
 
 // The form field showing field `field` (1 when none does; 0 when the form has no field).

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/host/Prompter.h"
+#include "core/platform/Clock.h"
 
 namespace qb {
 
@@ -21,6 +22,11 @@ class RecordEditor {
  public:
   // `settingsUsDates`: the program's date setting (the form the re-entry prompts name).
   RecordEditor(Workspace& ws, Database& db, bool settingsUsDates);
+
+  // Where today and now come from (Insert Date, Insert Time); the system clock unless set.
+  void setClock(const Clock& clock) { m_clock = &clock; }
+  // The long text of the Extended field last shown, copied or restored (the extended buffer).
+  const std::string& extendedText() const { return m_extendedText; }
 
   int32_t editedRecord() const { return m_edited; }
   int32_t previousRecord() const { return m_previous; }
@@ -48,12 +54,14 @@ class RecordEditor {
   // The current record moved away from the record being edited (db.currentRecord is the new
   // one, 0 for the top record): a dirty record is written back, a blank one deleted; the new
   // current record becomes the record being edited and the old one the previous record.
-  void changeRecord();
+  // False when a write or deletion failed (it was reported).
+  bool changeRecord();
   // Leaving Edit (View, Save): a blank record is deleted (the current record moves to its
   // neighbour), a dirty one that was not abandoned is written back. Then nothing is edited.
-  void leave();
+  // False when a write or deletion failed (it was reported).
+  bool leave();
   // Abort: the stored record is loaded again over editValues and marked abandoned; then leave().
-  void abort();
+  bool abort();
   // Insert Record: unless the record being edited is blank already, it is left as by
   // changeRecord, and an empty record is added at once and becomes current and top record (row 1).
   // False when nothing was inserted (the blank record stays, or the add failed and was reported).
@@ -83,6 +91,16 @@ class RecordEditor {
   std::string takeLookup(Database& slave, int32_t record, int slaveField, int masterField);
 
  private:
+  // Writes back (dirty) or deletes (blank) the record being edited before another one is taken
+  // up; it becomes the previous record unless it was deleted.
+  bool settleEdited();
+  // The current record (the top record when none) becomes the record being edited.
+  void takeCurrent();
+  // Reports a failed write with the file and the system's reason.
+  void reportWriteFailure();
+  // The editor text of a non-Extended value: its editing form, trailing blanks removed.
+  std::string editingText(int field, const std::string& value) const;
+
   Workspace& m_ws;
   Database& m_db;
   bool m_settingsUsDates;
@@ -92,6 +110,8 @@ class RecordEditor {
   bool m_orderChanged = false;
   int32_t m_edited = 0;
   int32_t m_previous = 0;
+  const Clock* m_clock = &systemClock();
+  std::string m_extendedText;
 };
 
 }  // namespace qb

@@ -44,6 +44,8 @@ class TablePage {
   // Rows that hold a record (the rest of the page is empty).
   int filledRows() const;
   int32_t rowRecord(int row) const;
+  // The row showing `record`; 0 when it is not on the page.
+  int rowOf(int32_t record) const;
   int32_t bottomRecord() const { return m_bottomRecord; }
   const std::string& bottomKey() const { return m_bottomKey; }
 
@@ -70,6 +72,16 @@ class TablePage {
   bool reload(int index, int32_t record);
 
  private:
+  void clearRows();
+  void setRow(int row, int32_t record, const std::string& key);
+  void makeCurrent(int row);
+  // Top and bottom record from the rows filled.
+  void noteEnds();
+  void emptyPage();
+  bool buildForward();
+  bool buildBackward();
+  Change moveToRow(int row);
+
   Workspace& m_ws;
   Database& m_db;
   int m_rowsPerPage = 0;
