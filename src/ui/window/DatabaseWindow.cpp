@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <bitset>
+#include <optional>
 
 #include "core/browse/RecordEditor.h"
 #include "core/browse/TableColumns.h"
@@ -26,13 +27,14 @@
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
 #include "core/database/Links.h"
+#include "core/database/LongText.h"
 #include "core/database/Workspace.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/FrameMetrics.h"
 #include "ui/shell/InputDialog.h"
 #include "ui/shell/UiPrompter.h"
-#include "ui/window/ExtendedDialogStub.h"
+#include "ui/window/ExtendedDialog.h"
 #include "ui/window/FieldEditor.h"
 #include "ui/window/FieldsDialog.h"
 #include "ui/window/FormView.h"
@@ -1109,11 +1111,17 @@ void DatabaseWindow::extendedEdit() {
   const int field = editedField();
   if (inLookup() || field == 0 || m_db->field(field).type != FieldType::Extended) return;
   commitEditor();
-  std::string text = m_editor->editorText(field);
-  const bool hasPrevious = m_editor->previousRecord() != 0;
-  if (runExtendedDialogOrNothing(this, m_db->field(field).trimmedName(), text, std::string(), hasPrevious,
-                                 m_settings.usDates)) {
-    m_editor->writeExtendedText(field, text);
+  const std::string stored = m_editor->editorText(field);
+  std::optional<std::string> previous;
+  if (const int32_t record = m_editor->previousRecord(); record != 0 && loadRecord(*m_db, record)) {
+    const int32_t block = extendedBlockOf(m_db->currentValues[static_cast<size_t>(field - 1)]);
+    previous = block == 0 ? std::string() : readExtendedText(*m_db, block);
+    loadRecord(*m_db, m_db->currentRecord);
+  }
+  const std::optional<std::string> text = runExtendedDialog(
+      this, fromStoredText(m_db->field(field).trimmedName()), stored, previous, stored, !m_settings.usDates);
+  if (text) {
+    m_editor->writeExtendedText(field, *text);
     repaintAll();
   }
   placeEditor();
