@@ -1462,22 +1462,28 @@ void DatabaseWindow::describe(MenuState& menu, StatusState& status) const {
   status.directory = m_directory;
 }
 
+// Before Close All and program end: a lookup ends without a result, any other state is left
+// through View (a record being edited is saved).
 bool DatabaseWindow::queryClose() {
   if (!m_db) return true;
   if (inLookup()) {
     endLookup(false);
-  } else if (m_state == Edit) {
+  } else if (m_state != View) {
     leaveState();
   }
   return true;
 }
 
+// The window's own close (its system menu, Close Database) is refused while it answers a lookup
+// or is in Summary or Table design; those end through their own menus.
 void DatabaseWindow::closeEvent(QCloseEvent* event) {
+  if (m_db && (inLookup() || m_state > Edit)) {
+    event->ignore();
+    return;
+  }
   queryClose();
   event->accept();
 }
-
-void DatabaseWindow::changeEvent(QEvent* event) { QWidget::changeEvent(event); }
 
 void DatabaseWindow::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
