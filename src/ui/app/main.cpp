@@ -4,16 +4,23 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 #include <csignal>
+#include <functional>
 
 #include "core/config/CodeKeySource.h"
+#include "core/database/Workspace.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/ProgramSession.h"
 #include "ui/shell/Resources.h"
+#include "ui/shell/UiPrompter.h"
+#include "ui/window/DatabaseWindows.h"
+#include "ui/window/ViewAccessibility.h"
 
 namespace {
 
@@ -49,6 +56,18 @@ QString lockFilePath() {
   return folder + QStringLiteral("/quillbase.lock");
 }
 
+// Runs `open` once the saved windows have been reopened: they are reopened from a queued call
+// that the frame's first paint posts, so `open` is queued behind it as soon as that paint is over.
+void afterSavedWindows(qb::ui::AppFrame& frame, std::function<void()> open) {
+  if (frame.startupPending()) {
+    QTimer::singleShot(20, &frame, [&frame, open = std::move(open)]() mutable {
+      afterSavedWindows(frame, std::move(open));
+    });
+    return;
+  }
+  QTimer::singleShot(0, &frame, std::move(open));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,8 +78,14 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(true);
   qb::ui::ensureResources();
   const std::string startDirectory = QDir::currentPath().toStdString();
+  // `qbs PATH.dsn` opens that Database; a relative path is taken from the start directory
+  // (reading qbs.cfg may move the process to the folder saved there).
+  const QStringList arguments = QApplication::arguments();
+  const QString pathToOpen =
+      arguments.size() > 1 ? QFileInfo(QDir::current(), arguments.at(1)).absoluteFilePath() : QString();
 
-  // 2. One running copy only.
+  // 2. One running copy only. (The hand-over of PATH to the running copy comes with the
+  // single-instance channel; until then a second copy only says so and ends.)
   QLockFile lock(lockFilePath());
   lock.setStaleLockTime(0);  // only a lock whose owner has gone counts as stale
   if (!lock.tryLock(0)) {
@@ -73,7 +98,14 @@ int main(int argc, char** argv) {
   qb::ClockCodeKeySource keys;
   qb::ui::ProgramSession session(startDirectory, keys);
   session.load();
+  // The engine's state for the whole run. It outlives the frame: each Database window closes its
+  // Database when it is destroyed, at the latest with the frame.
+  qb::ui::UiPrompter prompter;
+  qb::Workspace workspace(prompter);
   qb::ui::AppFrame frame;
+  qb::ui::installViewAccessibility();
+  qb::ui::DatabaseWindows databases(frame, workspace, session.settings());
+  databases.attach(session);
 
   // 4. Before the window shows, the security code sets the access level for the whole run.
   const std::optional<qb::AccessLevel> level = session.askAccessLevel();
@@ -82,6 +114,8 @@ int main(int argc, char** argv) {
   // 5.-6. Shown (maximized when it was at exit); the first paint restores the saved file status.
   session.attachAndShow(frame, *level);
   closeOnSignals(frame);
+  if (!pathToOpen.isEmpty() && canOpenDatabases(*level))
+    afterSavedWindows(frame, [&databases, pathToOpen] { databases.openPath(pathToOpen); });
 
   // 7. The message loop until the frame closes.
   return app.exec();

@@ -1,0 +1,41 @@
+#include "ui/window/FieldsDialog.h"
+
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/selection/FieldChooser.h"
+#include "ui/shell/UiPrompter.h"
+
+namespace qb::ui {
+
+FieldsDialog::FieldsDialog(Workspace& ws, int database, const std::bitset<121>& offered,
+                           const QString& caption, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("FIELDS"));
+  setWindowTitle(caption);
+  auto* layout = new QVBoxLayout(this);
+  m_list = new QListWidget(this);
+  m_list->setObjectName(QStringLiteral("id101"));
+  for (const FieldChoice& choice : chooseFieldEntries(ws, database, LayoutKind::Table, offered)) {
+    auto* item = new QListWidgetItem(fromStoredText(choice.text), m_list);
+    item->setData(Qt::UserRole, choice.code % 256);
+  }
+  if (m_list->count() > 0) m_list->setCurrentRow(0);
+  layout->addWidget(m_list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("id1"));
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("id2"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+  layout->addWidget(buttons);
+}
+
+int FieldsDialog::chosenField() const {
+  const QListWidgetItem* item = m_list->currentItem();
+  return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+}  // namespace qb::ui

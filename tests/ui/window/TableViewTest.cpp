@@ -1,0 +1,206 @@
+// The table view of the Database window: the page, the moves, the thumb, the views and the keys.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "core/browse/TableColumns.h"
+#include "core/menus/MenuRules.h"
+#include "ui/shell/Screenshot.h"
+#include "ui/window/WindowFixture.h"
+#include "ui/window/WindowRegistry.h"
+
+namespace qb {
+namespace {
+
+using test::WindowTest;
+using ui::DialogRunner;
+
+TEST_F(WindowTest, OpensOnTheFirstRecordWithAPageOfRows) {
+  makeCards(30);
+  ui::DatabaseWindow* w = openWindow("Cards");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ui::windowOf(w->databaseNumber()), w);
+  EXPECT_GT(w->rowsPerPage(), 3);
+  EXPECT_LE(w->rowsPerPage(), 50);
+  EXPECT_EQ(w->rowCount(), w->rowsPerPage());
+  EXPECT_EQ(w->columnName(1), "Name");
+  EXPECT_EQ(w->cellText(1, 1), "Name01");
+  EXPECT_EQ(w->cellText(2, 2), "City2");
+  EXPECT_EQ(w->currentRow(), 1);
+  EXPECT_EQ(w->verticalThumb(), 0);
+  EXPECT_EQ(frame->viewKind(), ViewKind::Table);
+  EXPECT_EQ(frame->mode(), ProgramMode::View);
+  EXPECT_NE(frame->statusText().indexOf("30"), -1) << frame->statusText().toStdString();
+  test::saveScreenshot(frame.get(), "window-table");
+}
+
+TEST_F(WindowTest, ADamagedOrMissingDatabaseGivesTheMessageAndNoWindow) {
+  DialogRunner::scriptNext(QMessageBox::Ok);
+  EXPECT_EQ(openWindow("Nothing"), nullptr);
+  EXPECT_TRUE(DialogRunner::shownTexts().contains("Unable to open this Database."));
+}
+
+TEST_F(WindowTest, AWindowTooLowForOneRowShowsTheHeaderAndDoesNotMove) {
+  makeCards(5);
+  auto* w = new ui::DatabaseWindow(*frame, ws, settings, "Cards", folder(), "Cards", {});
+  ASSERT_TRUE(w->opened());
+  w->resize(400, w->metrics().rowHeight * 2 + 10);
+  w->show();
+  settle();
+  w->grab();
+  EXPECT_EQ(w->rowsPerPage(), 0);
+  const int32_t current = w->database().currentRecord;
+  QTest::keyClick(w->canvas(), Qt::Key_Down);
+  QTest::keyClick(w->canvas(), Qt::Key_PageDown);
+  EXPECT_EQ(w->database().currentRecord, current);
+  delete w;
+}
+
+TEST_F(WindowTest, APageWithThreeRecordsIsPulledDownToTheFirst) {
+  makeCards(3);
+  ui::DatabaseWindow* w = openWindow("Cards");
+  ASSERT_NE(w, nullptr);
+  Database& db = w->database();
+  const int32_t last = db.lastRecord;
+  w->reload(db.currentIndex, last);  // the last record becomes the top record
+  w->grab();
+  EXPECT_EQ(w->rowCount(), 3);
+  EXPECT_EQ(w->cellText(1, 1), "Name01");
+  EXPECT_EQ(w->currentRow(), 3);
+  EXPECT_EQ(db.currentRecord, last);
+  // Down on the last row of the last page does nothing.
+  QTest::keyClick(w->canvas(), Qt::Key_Down);
+  EXPECT_EQ(db.currentRecord, last);
+  EXPECT_EQ(w->currentRow(), 3);
+}
+
+TEST_F(WindowTest, DownOnTheLastRowOfAPageScrollsOneRowAndTheThumbHasThreePlaces) {
+  makeCards(40);
+  ui::DatabaseWindow* w = openWindow("Cards");
+  ASSERT_NE(w, nullptr);
+  const int rows = w->rowsPerPage();
+  ASSERT_GT(rows, 2);
+  ASSERT_LT(rows, 38) << "the window must be lower than the Database is long";
+  QTest::keyClick(w->canvas(), Qt::Key_Down, Qt::ControlModifier);  // bottom of page
+  EXPECT_EQ(w->currentRow(), rows);
+  QTest::keyClick(w->canvas(), Qt::Key_Down);
+  w->grab();
+  EXPECT_EQ(w->currentRow(), rows);
+  EXPECT_EQ(w->cellText(1, 1), "Name02");
+  EXPECT_EQ(w->cellText(rows, 1), QString("Name%1").arg(rows + 1, 2, 10, QChar('0')));
+  EXPECT_EQ(w->verticalThumb(), 1);
+  EXPECT_EQ(w->verticalBar()->value(), 1);
+
+  QTest::keyClick(w->canvas(), Qt::Key_PageDown, Qt::ControlModifier);
+  w->grab();
+  EXPECT_EQ(w->verticalThumb(), 2);
+  EXPECT_EQ(w->verticalBar()->value(), 2);
+  EXPECT_EQ(w->database().currentRecord, w->database().lastRecord);
+  EXPECT_EQ(w->cellText(w->rowCount(), 1), "Name40");
+
+  w->verticalBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+  w->grab();
+  EXPECT_EQ(w->verticalThumb(), 0);
+  EXPECT_EQ(w->verticalBar()->value(), 0);
+  EXPECT_EQ(w->database().currentRecord, w->database().firstRecord);
+
+  w->verticalBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(w->verticalBar()->value(), w->verticalThumb());
+  EXPECT_NE(w->verticalThumb(), 0);
+}
+
+TEST_F(WindowTest, TheWheelMovesThreeRowsPerNotch) {
+  makeCards(20);
+  ui::DatabaseWindow* w = openWindow("Cards");
+  ASSERT_NE(w, nullptr);
+  const QPoint at(50, 80);
+  QWheelEvent down(at, w->canvas()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w->canvas(), &down);
+  EXPECT_EQ(w->currentRow(), 4);
+}
+
+TEST_F(WindowTest, HorizontalScrollingIsInCharactersWithinTheRange) {
+  std::vector<FieldDef> fields;
+  for (int i = 1; i <= 8; ++i)
+    fields.push_back(test::field("Field" + std::to_string(i), FieldType::Character, "G", 30));
+  makeDatabase("Wide", fields, {test::indexOn("Wide", 1)}, {{"a", "b"}, {"c", "d"}});
+  ui::DatabaseWindow* w = openWindow("Wide");
+  ASSERT_NE(w, nullptr);
+  const int range = w->columns().horizontalRange(w->charsPerRow());
+  ASSERT_GT(range, 0);
+  EXPECT_EQ(w->horizontalBar()->maximum(), range);
+  QTest::keyClick(w->canvas(), Qt::Key_Right);
+  EXPECT_EQ(w->horizontalPosition(), 1);
+  QTest::keyClick(w->canvas(), Qt::Key_End);
+  EXPECT_EQ(w->horizontalPosition(), range);
+  QTest::keyClick(w->canvas(), Qt::Key_Right);
+  EXPECT_EQ(w->horizontalPosition(), range);
+  QTest::keyClick(w->canvas(), Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(w->horizontalPosition(), range - w->columns().horizontalPage(w->charsPerRow()));
+  QTest::keyClick(w->canvas(), Qt::Key_Home);
+  EXPECT_EQ(w->horizontalPosition(), 0);
+
+  // A table that fits has range 0.
+  makeCards(2);
+  ui::DatabaseWindow* narrow = openWindow("Cards");
+  ASSERT_NE(narrow, nullptr);
+  EXPECT_EQ(narrow->columns().horizontalRange(narrow->charsPerRow()), 0);
+  EXPECT_FALSE(narrow->horizontalBar()->isVisible());
+}
+
+TEST_F(WindowTest, AClickSelectsARowAndADoubleClickSwitchesTheView) {
+  makeCards(10, true);
+  ui::DatabaseWindow* w = openWindow("Cards");
+  ASSERT_NE(w, nullptr);
+  const QRect cell = w->cellRect(3, 1);
+  QTest::mouseClick(w->canvas(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  EXPECT_EQ(w->currentRow(), 3);
+  EXPECT_EQ(w->cellText(3, 1), "Name03");
+  // A click in the header changes nothing.
+  QTest::mouseClick(w->canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+  EXPECT_EQ(w->currentRow(), 3);
+
+  QTest::mouseDClick(w->canvas(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  EXPECT_EQ(w->viewKind(), ViewKind::Form);
+  EXPECT_EQ(frame->viewKind(), ViewKind::Form);
+  EXPECT_TRUE(frame->navigationButtonsShown());
+  w->grab();
+  EXPECT_EQ(w->formItemText(w->currentFormItem()), "Name03");
+  test::saveScreenshot(frame.get(), "window-form");
+
+  // Ctrl+Down in the form moves to the next record; the table comes back on it.
+  QTest::keyClick(w->canvas(), Qt::Key_Down, Qt::ControlModifier);
+  frame->command(cmd::SwitchView);
+  w->grab();
+  EXPECT_EQ(w->viewKind(), ViewKind::Table);
+  EXPECT_EQ(w->cellText(w->currentRow(), 1), "Name04");
+}
+
+TEST_F(WindowTest, GoToMarkerAndReloadLandWhereTheyShould) {
+  makeCards(40);
+  ui::DatabaseWindow* w = openWindow("Cards");
+  ASSERT_NE(w, nullptr);
+  Database& db = w->database();
+  // A record on the page becomes current in its row; one off the page the top record.
+  QTest::keyClick(w->canvas(), Qt::Key_Down);
+  const int32_t second = db.currentRecord;
+  QTest::keyClick(w->canvas(), Qt::Key_PageDown, Qt::ControlModifier);
+  w->grab();
+  db.markers[3] = second;
+  w->goToMarker(3);
+  w->grab();
+  EXPECT_EQ(db.currentRecord, second);
+  EXPECT_EQ(w->cellText(w->currentRow(), 1), "Name02");
+  // A reload to a deleted record lands on the first record.
+  w->reload(db.currentIndex, 999);
+  w->grab();
+  EXPECT_EQ(db.currentRecord, db.firstRecord);
+  EXPECT_EQ(w->currentRow(), 1);
+}
+
+}  // namespace
+}  // namespace qb
