@@ -67,7 +67,7 @@ class WaitCursor {
 }  // namespace
 
 DatabaseWindows::DatabaseWindows(AppFrame& frame, Workspace& ws, ProgramSettings& settings)
-    : QObject(&frame), m_frame(frame), m_ws(ws), m_settings(settings) {}
+    : m_frame(frame), m_ws(ws), m_settings(settings) {}
 
 void DatabaseWindows::attach(ProgramSession& session) {
   m_frame.setCommandHandler(cmd::OpenDatabase, [this] { openDatabaseCommand(); });
