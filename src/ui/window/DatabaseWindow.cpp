@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <bitset>
+#include <optional>
 
 #include "core/browse/RecordEditor.h"
 #include "core/browse/TableColumns.h"
@@ -26,13 +27,14 @@
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
 #include "core/database/Links.h"
+#include "core/database/LongText.h"
 #include "core/database/Workspace.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/FrameMetrics.h"
 #include "ui/shell/InputDialog.h"
 #include "ui/shell/UiPrompter.h"
-#include "ui/window/ExtendedDialogStub.h"
+#include "ui/window/ExtendedDialog.h"
 #include "ui/window/FieldEditor.h"
 #include "ui/window/FieldsDialog.h"
 #include "ui/window/FormView.h"
@@ -122,6 +124,8 @@ DatabaseWindow::DatabaseWindow(AppFrame& frame, Workspace& ws, const ProgramSett
   m_vbar = new QScrollBar(Qt::Vertical, this);
   m_hbar->setObjectName(QStringLiteral("horizontalBar"));
   m_vbar->setObjectName(QStringLiteral("verticalBar"));
+  // A window too low for one row still shows its header: the bar may shrink to nothing.
+  m_vbar->setMinimumHeight(1);
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
@@ -184,7 +188,6 @@ DatabaseWindow::DatabaseWindow(AppFrame& frame, Workspace& ws, const ProgramSett
     m_hpos = m_scroll[0];
   }
   m_savedView = m_view;
-  setMinimumSize(100, 60);
 }
 
 DatabaseWindow::~DatabaseWindow() {
@@ -749,7 +752,9 @@ void DatabaseWindow::followLinks() {
   });
   if (!hasSlave) return;
   m_following = true;
-  qb::followLinks(m_ws, m_number, m_state == Edit && m_editor->active());
+  const bool editing = m_state == Edit && m_editor->active();
+  if (!editing && m_db->currentRecord != 0) loadRecord(*m_db, m_db->currentRecord);
+  qb::followLinks(m_ws, m_number, editing);
   for (int d = 1; d <= Workspace::kMaxOpen; ++d) {
     if (d == m_number || !m_ws.linkState.reached.test(static_cast<size_t>(d))) continue;
     DatabaseWindow* slave = windowOf(d);
@@ -1106,11 +1111,17 @@ void DatabaseWindow::extendedEdit() {
   const int field = editedField();
   if (inLookup() || field == 0 || m_db->field(field).type != FieldType::Extended) return;
   commitEditor();
-  std::string text = m_editor->editorText(field);
-  const bool hasPrevious = m_editor->previousRecord() != 0;
-  if (runExtendedDialogOrNothing(this, m_db->field(field).trimmedName(), text, std::string(), hasPrevious,
-                                 m_settings.usDates)) {
-    m_editor->writeExtendedText(field, text);
+  const std::string stored = m_editor->editorText(field);
+  std::optional<std::string> previous;
+  if (const int32_t record = m_editor->previousRecord(); record != 0 && loadRecord(*m_db, record)) {
+    const int32_t block = extendedBlockOf(m_db->currentValues[static_cast<size_t>(field - 1)]);
+    previous = block == 0 ? std::string() : readExtendedText(*m_db, block);
+    loadRecord(*m_db, m_db->currentRecord);
+  }
+  const std::optional<std::string> text = runExtendedDialog(
+      this, fromStoredText(m_db->field(field).trimmedName()), stored, previous, stored, !m_settings.usDates);
+  if (text) {
+    m_editor->writeExtendedText(field, *text);
     repaintAll();
   }
   placeEditor();
@@ -1451,22 +1462,28 @@ void DatabaseWindow::describe(MenuState& menu, StatusState& status) const {
   status.directory = m_directory;
 }
 
+// Before Close All and program end: a lookup ends without a result, any other state is left
+// through View (a record being edited is saved).
 bool DatabaseWindow::queryClose() {
   if (!m_db) return true;
   if (inLookup()) {
     endLookup(false);
-  } else if (m_state == Edit) {
+  } else if (m_state != View) {
     leaveState();
   }
   return true;
 }
 
+// The window's own close (its system menu, Close Database) is refused while it answers a lookup
+// or is in Summary or Table design; those end through their own menus.
 void DatabaseWindow::closeEvent(QCloseEvent* event) {
+  if (m_db && (inLookup() || m_state > Edit)) {
+    event->ignore();
+    return;
+  }
   queryClose();
   event->accept();
 }
-
-void DatabaseWindow::changeEvent(QEvent* event) { QWidget::changeEvent(event); }
 
 void DatabaseWindow::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);

@@ -122,7 +122,6 @@ class DatabaseWindow : public QWidget, public FrameChild, public ViewContent {
   void closed(int databaseNumber);
 
  protected:
-  void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 

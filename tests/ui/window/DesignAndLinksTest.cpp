@@ -108,6 +108,10 @@ TEST_F(WindowTest, TableDesignAbortKeepsTheColumns) {
   frame->command(cmd::DesignTable);
   frame->command(cmd::DeleteField);
   EXPECT_EQ(w->columns().columnCount(), 2);
+  // The window's own close is refused in table design.
+  w->subWindow()->close();
+  settle();
+  ASSERT_EQ(ui::windowOf(w->databaseNumber()), w);
   frame->command(cmd::TableAbort);
   EXPECT_EQ(w->columns().columnCount(), 3);
   EXPECT_EQ(w->state(), ui::DatabaseWindow::View);

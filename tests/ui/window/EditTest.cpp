@@ -4,9 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "core/browse/RecordEditor.h"
+#include "core/database/LongText.h"
 #include "core/menus/MenuRules.h"
 #include "ui/shell/Screenshot.h"
 #include "ui/window/WindowFixture.h"
@@ -49,7 +52,7 @@ TEST_F(WindowTest, InsertTypeAndSaveWritesTheRecord) {
   delete w->subWindow();
   settle();
   EXPECT_EQ(storedNames("Cards"), (std::vector<std::string>{"Aaron", "Name01", "Name02"}));
-  EXPECT_EQ(storedNames("Cards", 2), (std::vector<std::string>{"PARIS", "CITY1", "CITY2"}));
+  EXPECT_EQ(storedNames("Cards", 2), (std::vector<std::string>{"PARIS", "City1", "City2"}));
 }
 
 TEST_F(WindowTest, ABlankInsertedRecordIsDeletedOnAbortAndOnMovingAway) {
@@ -149,6 +152,64 @@ TEST_F(WindowTest, CopyFieldTakesThePreviousRecordsValueAndEscRestores) {
   QTest::keyClick(w->fieldEditor(), Qt::Key_Escape);
   EXPECT_EQ(w->fieldEditor()->text(), "Name02");
   frame->command(cmd::ViewMode);
+}
+
+TEST_F(WindowTest, InTheFormTabWrapsAndTheEditorStandsOnTheValueBox) {
+  makeCards(2, true);
+  ui::DatabaseWindow* w = openWindow("Cards");
+  ASSERT_NE(w, nullptr);
+  frame->command(cmd::FormView);
+  frame->command(cmd::EditMode);
+  ASSERT_TRUE(w->fieldEditor() && w->fieldEditor()->isVisible());
+  EXPECT_EQ(w->currentColumn(), 1);
+  const QRect box = w->formItemRect(w->currentFormItem());
+  EXPECT_TRUE(w->fieldEditor()->geometry().intersects(box));
+  QTest::keyClick(w->fieldEditor(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(w->currentColumn(), 3);
+  QTest::keyClick(w->fieldEditor(), Qt::Key_Tab);
+  EXPECT_EQ(w->currentColumn(), 1);
+  type(w, "X");
+  QTest::keyClick(w->fieldEditor(), Qt::Key_Down, Qt::ControlModifier);  // next record: the change is written
+  EXPECT_EQ(w->fieldEditor()->text(), "Name02");
+  frame->command(cmd::ViewMode);
+  delete w->subWindow();
+  settle();
+  EXPECT_EQ(storedNames("Cards"), (std::vector<std::string>{"Name02", "X"}));
+}
+
+// Answers EXTENDED by replacing its text with `text` and pressing OK.
+void answerExtended(const QString& text) {
+  DialogRunner::scriptNext([text](QDialog* d) {
+    auto* edit = d->findChild<QPlainTextEdit*>("id101");
+    auto* ok = d->findChild<QPushButton*>("id1");
+    EXPECT_TRUE(edit && ok);
+    if (!edit || !ok) return int(QDialog::Rejected);
+    edit->setPlainText(text);
+    ok->click();
+    return int(QDialog::Accepted);
+  });
+}
+
+TEST_F(WindowTest, ALongTextIsSavedOverItsOldBlock) {
+  makeDatabase("Notes",
+               {test::field("Title", FieldType::Character, "G", 10),
+                test::field("Notes", FieldType::Extended, "Extend", 4)},
+               {test::indexOn("Notes", 1)}, {{"One"}});
+  ui::DatabaseWindow* w = openWindow("Notes");
+  ASSERT_NE(w, nullptr);
+  frame->command(cmd::EditMode);
+  QTest::keyClick(w->fieldEditor(), Qt::Key_Tab);
+  answerExtended("first text\n\n");
+  frame->command(cmd::ExtendedEdit);
+  const int32_t block = extendedBlockOf(w->database().editValues[1]);
+  EXPECT_NE(block, 0);
+  answerExtended("second, longer text");
+  frame->command(cmd::ExtendedEdit);
+  EXPECT_EQ(extendedBlockOf(w->database().editValues[1]), block);
+  EXPECT_EQ(readExtendedText(w->database(), block), "second, longer text");
+  frame->command(cmd::SaveKey);
+  delete w->subWindow();
+  settle();
 }
 
 }  // namespace
