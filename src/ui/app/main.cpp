@@ -22,6 +22,13 @@
 #include "ui/window/DatabaseWindows.h"
 #include "ui/window/ViewAccessibility.h"
 
+// The hand-over of a path to the running copy comes with the single-instance channel of the
+// shell; a tree without it keeps the plain lock file.
+#if __has_include("ui/shell/SingleInstance.h")
+#include "ui/shell/SingleInstance.h"
+#define QB_SINGLE_INSTANCE 1
+#endif
+
 namespace {
 
 // SIGTERM and SIGINT end the program like closing its window, so qbs.cfg is still written.
@@ -49,12 +56,14 @@ void closeOnSignals(qb::ui::AppFrame& frame) {
   sigaction(SIGINT, &action, nullptr);
 }
 
+#ifndef QB_SINGLE_INSTANCE
 // The lock that keeps a second copy from starting, in the user's runtime folder.
 QString lockFilePath() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) folder = QDir::tempPath();
   return folder + QStringLiteral("/quillbase.lock");
 }
+#endif
 
 // Runs `open` once the saved windows have been reopened: they are reopened from a queued call
 // that the frame's first paint posts, so `open` is queued behind it as soon as that paint is over.
@@ -84,11 +93,17 @@ int main(int argc, char** argv) {
   const QString pathToOpen =
       arguments.size() > 1 ? QFileInfo(QDir::current(), arguments.at(1)).absoluteFilePath() : QString();
 
-  // 2. One running copy only. (The hand-over of PATH to the running copy comes with the
-  // single-instance channel; until then a second copy only says so and ends.)
+  // 2. One running copy only. A later copy hands its path (or none) to the running one, which
+  // opens it and comes to the front; only when that fails does it say that Quillbase is running.
+#ifdef QB_SINGLE_INSTANCE
+  qb::ui::SingleInstance instance(QStringLiteral("quillbase"));
+  if (!instance.tryBecomePrimary()) {
+    if (instance.handOver(pathToOpen)) return 0;
+#else
   QLockFile lock(lockFilePath());
   lock.setStaleLockTime(0);  // only a lock whose owner has gone counts as stale
   if (!lock.tryLock(0)) {
+#endif
     qb::ui::DialogRunner::message(nullptr, QStringLiteral("Quillbase is already running!"),
                                   QStringLiteral("Quillbase"), qb::PromptIcon::Information);
     return 0;
@@ -116,6 +131,20 @@ int main(int argc, char** argv) {
   closeOnSignals(frame);
   if (!pathToOpen.isEmpty() && canOpenDatabases(*level))
     afterSavedWindows(frame, [&databases, pathToOpen] { databases.openPath(pathToOpen); });
+#ifdef QB_SINGLE_INSTANCE
+  QObject::connect(&instance, &qb::ui::SingleInstance::pathReceived, &frame,
+                   [&frame, &databases, level = *level](const QString& path) {
+                     if (frame.isMinimized()) frame.showNormal();
+                     frame.raise();
+                     frame.activateWindow();
+                     // Not while a dialog or a design has the program's attention: the path would
+                     // open behind it.
+                     if (path.isEmpty() || !canOpenDatabases(level) || !isBrowsing(frame.mode()) ||
+                         QApplication::activeModalWidget())
+                       return;
+                     databases.openPath(path);
+                   });
+#endif
 
   // 7. The message loop until the frame closes.
   return app.exec();

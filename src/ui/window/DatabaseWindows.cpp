@@ -67,7 +67,7 @@ class WaitCursor {
 }  // namespace
 
 DatabaseWindows::DatabaseWindows(AppFrame& frame, Workspace& ws, ProgramSettings& settings)
-    : QObject(&frame), m_frame(frame), m_ws(ws), m_settings(settings) {}
+    : m_frame(frame), m_ws(ws), m_settings(settings) {}
 
 void DatabaseWindows::attach(ProgramSession& session) {
   m_frame.setCommandHandler(cmd::OpenDatabase, [this] { openDatabaseCommand(); });
@@ -155,9 +155,8 @@ DatabaseWindow* DatabaseWindows::makeWindow(const std::string& directory, const 
   m_normalRects[sub] = sub->geometry();
   sub->installEventFilter(this);
   connect(sub, &QObject::destroyed, this, [this, sub] { m_normalRects.erase(sub); });
+  // The window takes its saved show state (minimized, maximized) once it has its sub-window.
   window->showAsSubWindow(sub);
-  if (state.height > 0 && state.showState == WindowShow::Minimized) sub->showMinimized();
-  if (state.height > 0 && state.showState == WindowShow::Maximized) sub->showMaximized();
   // A fresh window shows the table; a saved one the view it had, which it has taken already.
   if (state.view != ViewKind::Form) m_frame.command(cmd::TableView);
   return window;

@@ -1,14 +1,29 @@
 #include "ui/window/ViewAccessibility.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 
+#include "ui/window/DatabaseWindow.h"
 #include "ui/window/ViewContent.h"
 
 namespace qb::ui {
 namespace {
+
+// The widget the content's rectangles are measured in: a Database window paints on its canvas.
+const QWidget* surfaceOf(const QWidget* view) {
+  if (auto* window = qobject_cast<const DatabaseWindow*>(view); window && window->canvas())
+    return window->canvas();
+  return view;
+}
+
+// Whether the keyboard is in the view: on it, its canvas or its field editor.
+bool viewHasFocus(const QWidget* view) {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus && (focus == view || view->isAncestorOf(focus));
+}
 
 QSet<QString>& viewClasses() {
   static QSet<QString> classes{QStringLiteral("qb::ui::DatabaseWindow")};
@@ -78,7 +93,7 @@ class ViewPartAccessible : public QAccessibleInterface, public QAccessibleTableC
     } else {
       local = c->cellRect(m_row, m_column);
     }
-    return QRect(m_view->mapToGlobal(local.topLeft()), local.size());
+    return QRect(surfaceOf(m_view)->mapToGlobal(local.topLeft()), local.size());
   }
 
   QAccessible::Role role() const override {
@@ -103,7 +118,7 @@ class ViewPartAccessible : public QAccessibleInterface, public QAccessibleTableC
     const ViewContent* c = content();
     const bool current = isFormItem() ? c->currentFormItem() == m_row
                                       : c->currentRow() == m_row && c->currentColumn() == m_column;
-    s.focused = current && m_view->hasFocus();
+    s.focused = current && viewHasFocus(m_view);
     s.selected = !isFormItem() && c->currentRow() == m_row;
     return s;
   }
@@ -291,7 +306,7 @@ void announceCurrentPart(QWidget* view) {
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
   if (!iface) return;
   QAccessibleInterface* current = iface->focusChild();
-  if (!current || !view->hasFocus()) return;
+  if (!current || !viewHasFocus(view)) return;
   const int index = iface->indexOfChild(current);
   QAccessibleEvent focus(view, QAccessible::Focus);
   focus.setChild(index);

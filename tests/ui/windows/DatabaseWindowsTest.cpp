@@ -1,5 +1,6 @@
 // Open Database, the windows of linked Databases, closing, and the saved windows of qbs.cfg,
 // driven through the real frame, Open File dialog and Database windows.
+#include <QAccessible>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -22,6 +23,7 @@
 #include "ui/support/DialogScriptTest.h"
 #include "ui/window/DatabaseWindow.h"
 #include "ui/window/DatabaseWindows.h"
+#include "ui/window/ViewAccessibility.h"
 
 namespace qb {
 namespace {
@@ -254,6 +256,50 @@ TEST_F(DatabaseWindowsTest, CloseDatabaseAndCloseAllCloseTheDatabases) {
   EXPECT_EQ(test::openSlots(ws), 0);
   EXPECT_FALSE(fs::exists(dir.path() / ".cards.open"));
   EXPECT_FALSE(fs::exists(dir.path() / ".notes.open"));
+}
+
+// A screen reader reads a real window: its table with the column names as headers and the
+// current cell focused, and after F4 its form with labels and fields.
+TEST_F(DatabaseWindowsTest, AssistiveTechnologyReadsTheRecordsTheWindowShows) {
+  ui::installViewAccessibility();
+  test::makeDatabase(folder(), "cards", cardFields(), {indexOn("Names", 1)}, {},
+                     {{"Bob", "Oslo"}, {"Ann", "Rome"}, {"Cy", "Bonn"}});
+  ASSERT_TRUE(windows.openPath(path("cards.dsn")));
+  DatabaseWindow* window = windows.windows().front();
+  windows.subWindowOf(window)->resize(600, 400);
+  QApplication::setActiveWindow(&frame);
+  window->setFocus();
+  QTest::qWait(20);
+
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+  ASSERT_NE(iface, nullptr);
+  EXPECT_EQ(iface->role(), QAccessible::Table);
+  QAccessibleTableInterface* table = iface->tableInterface();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowCount(), 3);
+  EXPECT_EQ(table->columnCount(), 2);
+  EXPECT_EQ(table->columnDescription(0), "Name");
+  EXPECT_EQ(table->columnDescription(1), "City");
+  ASSERT_NE(table->cellAt(0, 0), nullptr);
+  EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name).trimmed(), "Ann");
+  EXPECT_EQ(table->cellAt(2, 1)->text(QAccessible::Name).trimmed(), "Bonn");  // Cy, last by name
+  QAccessibleInterface* focused = iface->focusChild();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused, table->cellAt(0, 0));
+  EXPECT_TRUE(focused->state().focused);
+  EXPECT_TRUE(window->canvas()->rect().contains(window->canvas()->mapFromGlobal(focused->rect().center())));
+
+  frame.command(cmd::FormView);
+  EXPECT_EQ(iface->role(), QAccessible::Form);
+  QStringList names, values;
+  for (int i = 0; i < iface->childCount(); ++i) {
+    names << iface->child(i)->text(QAccessible::Name);
+    values << iface->child(i)->text(QAccessible::Value).trimmed();
+  }
+  EXPECT_TRUE(names.contains("Name")) << names.join('|').toStdString();
+  EXPECT_TRUE(values.contains("Ann")) << values.join('|').toStdString();
+  ASSERT_NE(iface->focusChild(), nullptr);
+  EXPECT_EQ(iface->focusChild()->text(QAccessible::Value).trimmed(), "Ann");
 }
 
 // The whole round trip through a real qbs.cfg: two windows at the end of one run, in their
