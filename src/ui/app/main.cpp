@@ -5,9 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QTimer>
 #include <csignal>
 #include <functional>
@@ -16,18 +14,13 @@
 #include "core/database/Workspace.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
+#include "ui/shell/KeyScript.h"
 #include "ui/shell/ProgramSession.h"
 #include "ui/shell/Resources.h"
+#include "ui/shell/SingleInstance.h"
 #include "ui/shell/UiPrompter.h"
 #include "ui/window/DatabaseWindows.h"
 #include "ui/window/ViewAccessibility.h"
-
-// The hand-over of a path to the running copy comes with the single-instance channel of the
-// shell; a tree without it keeps the plain lock file.
-#if __has_include("ui/shell/SingleInstance.h")
-#include "ui/shell/SingleInstance.h"
-#define QB_SINGLE_INSTANCE 1
-#endif
 
 namespace {
 
@@ -56,15 +49,6 @@ void closeOnSignals(qb::ui::AppFrame& frame) {
   sigaction(SIGINT, &action, nullptr);
 }
 
-#ifndef QB_SINGLE_INSTANCE
-// The lock that keeps a second copy from starting, in the user's runtime folder.
-QString lockFilePath() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  return folder + QStringLiteral("/quillbase.lock");
-}
-#endif
-
 // Runs `open` once the saved windows have been reopened: they are reopened from a queued call
 // that the frame's first paint posts, so `open` is queued behind it as soon as that paint is over.
 void afterSavedWindows(qb::ui::AppFrame& frame, std::function<void()> open) {
@@ -75,6 +59,20 @@ void afterSavedWindows(qb::ui::AppFrame& frame, std::function<void()> open) {
     return;
   }
   QTimer::singleShot(0, &frame, std::move(open));
+}
+
+// QB_KEY_SCRIPT names a file of keystrokes (KeyScript) that is played into the program once it
+// is up, after the saved windows and the path of the command line: the end-to-end checks drive
+// the real program with it, without a display.
+void playKeyScript(qb::ui::AppFrame& frame) {
+  const QString path = qEnvironmentVariable("QB_KEY_SCRIPT");
+  if (path.isEmpty()) return;
+  auto* script = new qb::ui::KeyScript(qb::ui::KeyScript::readFile(path), &frame);
+  if (script->errorLine() > 0) {
+    qWarning("qbs: %s line %d is not a step of a key script", qPrintable(path), script->errorLine());
+    return;
+  }
+  afterSavedWindows(frame, [script, &frame] { script->start(&frame); });
 }
 
 }  // namespace
@@ -95,15 +93,9 @@ int main(int argc, char** argv) {
 
   // 2. One running copy only. A later copy hands its path (or none) to the running one, which
   // opens it and comes to the front; only when that fails does it say that Quillbase is running.
-#ifdef QB_SINGLE_INSTANCE
   qb::ui::SingleInstance instance(QStringLiteral("quillbase"));
   if (!instance.tryBecomePrimary()) {
     if (instance.handOver(pathToOpen)) return 0;
-#else
-  QLockFile lock(lockFilePath());
-  lock.setStaleLockTime(0);  // only a lock whose owner has gone counts as stale
-  if (!lock.tryLock(0)) {
-#endif
     qb::ui::DialogRunner::message(nullptr, QStringLiteral("Quillbase is already running!"),
                                   QStringLiteral("Quillbase"), qb::PromptIcon::Information);
     return 0;
@@ -131,7 +123,6 @@ int main(int argc, char** argv) {
   closeOnSignals(frame);
   if (!pathToOpen.isEmpty() && canOpenDatabases(*level))
     afterSavedWindows(frame, [&databases, pathToOpen] { databases.openPath(pathToOpen); });
-#ifdef QB_SINGLE_INSTANCE
   QObject::connect(&instance, &qb::ui::SingleInstance::pathReceived, &frame,
                    [&frame, &databases, level = *level](const QString& path) {
                      if (frame.isMinimized()) frame.showNormal();
@@ -144,7 +135,7 @@ int main(int argc, char** argv) {
                        return;
                      databases.openPath(path);
                    });
-#endif
+  playKeyScript(frame);
 
   // 7. The message loop until the frame closes.
   return app.exec();
