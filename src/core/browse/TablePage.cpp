@@ -433,4 +433,28 @@ bool TablePage::reload(int index, int32_t record) {
   return m_db.currentRecord != before;
 }
 
+void TablePage::restoreTop(int32_t top) {
+  if (top == 0 || top == m_db.currentRecord || m_db.currentRecord == 0) return;
+  const int n = m_db.currentIndex;
+  if (n < 1 || n > m_db.indexCount() || !isLiveRecord(m_db, top)) return;
+  if (m_db.filterActive && !recordPasses(m_ws, m_db.databaseNumber, top)) return;
+  const std::string topKey = buildKey(m_db, m_db.currentValues, top, n);
+  if (!indexHolds(m_db, topKey)) return;
+  int32_t record = top;
+  std::string key = topKey;
+  const bool filterWas = m_db.filterActive;
+  for (int row = 2; row <= kMaxRows; ++row) {
+    if (!stepFrom(m_db, record, key, true) || m_db.filterActive != filterWas) break;
+    if (record == m_db.currentRecord) {
+      m_db.topRecord = top;
+      m_db.topKey = topKey;
+      m_db.currentRow = row;
+      break;
+    }
+  }
+  // The loads of the walk left another record in the current values.
+  loadRecord(m_db, m_db.currentRecord);
+  if (m_rowsPerPage > 0) build();
+}
+
 }  // namespace qb

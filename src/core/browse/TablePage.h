@@ -70,6 +70,10 @@ class TablePage {
   // record the filter refuses, or one on the free chain land on firstRecord; the current record
   // becomes the top record in row 1. True when the current record changed.
   bool reload(int index, int32_t record);
+  // After reload(): a saved window's top record `top` becomes the top again when it still comes
+  // at most a page (50 rows) before the current record in the current order, so the window shows
+  // the rows it showed; otherwise the current record stays the top. Reads at most 50 records.
+  void restoreTop(int32_t top);
 
  private:
   void clearRows();

@@ -12,6 +12,7 @@
 
 #include "core/config/CodeKeySource.h"
 #include "core/database/Workspace.h"
+#include "core/selection/Search.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/KeyScript.h"
@@ -109,6 +110,9 @@ int main(int argc, char** argv) {
   // Database when it is destroyed, at the latest with the frame.
   qb::ui::UiPrompter prompter;
   qb::Workspace workspace(prompter);
+  // The filter of a Database window (a saved one comes back with it) steps through the condition
+  // search.
+  qb::installSelection(workspace);
   qb::ui::AppFrame frame;
   qb::ui::installViewAccessibility();
   qb::ui::DatabaseWindows databases(frame, workspace, session.settings());

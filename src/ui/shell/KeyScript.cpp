@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,6 +45,7 @@ bool validStep(const QString& line) {
     line.mid(5).trimmed().toInt(&ok);
     return ok;
   }
+  if (line.startsWith(QStringLiteral("shot "))) return !line.mid(5).trimmed().isEmpty();
   return line == QStringLiteral("close");
 }
 
@@ -94,6 +96,8 @@ void KeyScript::playNext() {
   } else if (step.startsWith(QStringLiteral("key "))) {
     const QKeyCombination key = QKeySequence::fromString(step.mid(4).trimmed())[0];
     sendKey(key.key(), key.keyboardModifiers(), QString());
+  } else if (step.startsWith(QStringLiteral("shot ")) && m_closeTarget) {
+    m_closeTarget->grab().save(step.mid(5).trimmed());
   } else if (step == QStringLiteral("close") && m_closeTarget) {
     m_closeTarget->close();
   }

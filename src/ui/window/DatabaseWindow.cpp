@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <bitset>
+#include <cmath>
 #include <optional>
 
 #include "core/browse/RecordEditor.h"
@@ -29,6 +31,8 @@
 #include "core/database/Links.h"
 #include "core/database/LongText.h"
 #include "core/database/Workspace.h"
+#include "core/selection/ConditionEvaluation.h"
+#include "core/selection/ConditionLayout.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/FrameMetrics.h"
@@ -83,7 +87,21 @@ class WindowCanvas : public QWidget {
 
 namespace {
 
-QFont fixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+// The fixed font on whole-pixel character cells. The grid is drawn at multiples of the character
+// width, but a scalable font advances by fractions of a pixel (DejaVu Sans Mono at 10 points:
+// 7.23), so a line of 100 characters would drift 23 pixels past its columns. Spacing each letter
+// by the difference makes every character advance exactly the whole width the grid uses.
+QFont fixedFont() {
+  static const QFont font = [] {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    const qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('M'));
+    const qreal whole = std::max<qreal>(1, std::round(advance));
+    if (whole != advance) f.setLetterSpacing(QFont::AbsoluteSpacing, whole - advance);
+    return f;
+  }();
+  return font;
+}
 
 QString trimmedRight(const QString& s) {
   int n = static_cast<int>(s.size());
@@ -172,10 +190,15 @@ DatabaseWindow::DatabaseWindow(AppFrame& frame, Workspace& ws, const ProgramSett
     m_scroll = state.scroll;
     m_db->markers = state.markers;
     m_db->foundRecord = state.foundRecord;
+    // The conditions come back with the filter as it was; reload applies it to the order.
+    m_db->conditions = decodeConditionSet(state.conditions);
+    rebuildConditionLinks(m_ws, m_number);
+    m_db->filterActive = state.filterActive && hasConditions(m_db->conditions);
     const int index = state.currentIndex >= 1 && state.currentIndex <= m_db->indexCount()
                           ? state.currentIndex
                           : m_db->currentIndex;
     m_page->reload(index, state.currentRecord);
+    m_page->restoreTop(state.topRecord);
   } else {
     m_page->reload(m_db->currentIndex, m_db->currentRecord);
   }
@@ -215,7 +238,9 @@ void DatabaseWindow::closeLinkedWindows() {
 
 void DatabaseWindow::takeMetrics() {
   const QFontMetrics fm(fixedFont());
-  m_m.charWidth = std::max(1, fm.horizontalAdvance(QLatin1Char('M')));
+  // Measured over a run of characters, so that the letter spacing of fixedFont() counts.
+  m_m.charWidth =
+      std::max(1, qRound(QFontMetricsF(fixedFont()).horizontalAdvance(QString(10, QLatin1Char('M'))) / 10));
   m_m.lineHeight = fm.height();
   m_m.ascent = fm.ascent();
   m_m.rowHeight = m_m.lineHeight + 2;
@@ -289,6 +314,7 @@ WindowState DatabaseWindow::windowState() const {
   s.currentRecord = m_db->currentRecord;
   s.markers = m_db->markers;
   s.foundRecord = m_db->foundRecord;
+  s.conditions = encodeConditionSet(m_db->conditions);
   s.filterActive = m_db->filterActive;
   return s;
 }

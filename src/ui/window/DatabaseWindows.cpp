@@ -151,7 +151,11 @@ DatabaseWindow* DatabaseWindows::makeWindow(const std::string& directory, const 
     return nullptr;
   }
   QMdiSubWindow* sub = m_frame.addChild(window, name);
-  if (state.height > 0) sub->setGeometry(state.left, state.top, state.width, state.height);
+  // A saved window comes back in its place; a fresh one fills the frame's client area.
+  if (state.height > 0)
+    sub->setGeometry(state.left, state.top, state.width, state.height);
+  else
+    sub->setGeometry(QRect(QPoint(0, 0), m_frame.mdiArea()->viewport()->size()));
   m_normalRects[sub] = sub->geometry();
   sub->installEventFilter(this);
   connect(sub, &QObject::destroyed, this, [this, sub] { m_normalRects.erase(sub); });

@@ -209,6 +209,35 @@ TEST_F(TablePageTest, ReloadLandsOnTheFirstRecordForDeletedOrMissingRecords) {
   expectCurrent(page, 1, 1);
 }
 
+TEST_F(TablePageTest, ASavedTopRecordComesBackWhenItLiesAPageOrLessBeforeTheCurrentOne) {
+  open(80);
+  TablePage page(fx.ws, *db);
+  page.setRowsPerPage(10);
+  page.reload(1, 14);
+  page.restoreTop(11);  // three rows above
+  EXPECT_EQ(rows(page), span(11, 20));
+  expectCurrent(page, 14, 4);
+
+  page.reload(1, 14);
+  page.restoreTop(20);  // after the current record: the current record stays the top
+  EXPECT_EQ(rows(page), span(14, 23));
+  expectCurrent(page, 14, 1);
+
+  page.reload(1, 70);
+  page.restoreTop(15);  // more than a page before: not taken
+  expectCurrent(page, 70, 1);
+
+  page.reload(1, 45);
+  page.restoreTop(5);  // 40 rows above a window of 10: the page ends at the current record
+  EXPECT_EQ(rows(page), span(36, 45));
+  expectCurrent(page, 45, 10);
+
+  ASSERT_TRUE(deleteRecord(*db, 30));
+  page.reload(1, 33);
+  page.restoreTop(30);  // no longer a record
+  expectCurrent(page, 33, 1);
+}
+
 TEST_F(TablePageTest, FilterPassesOnlyTheRecordsItAccepts) {
   open(20);
   ASSERT_TRUE(fx.setConditions(*db, {{0, "Flag", ConditionRow::kEqual, "Y"}}));

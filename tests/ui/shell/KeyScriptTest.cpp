@@ -17,7 +17,8 @@ TEST(KeyScript, RefusesAnUnknownStepAndNamesItsLine) {
     const char* text;
     int errorLine;
   } cases[] = {
-      {"key F3\ntype Smith\nwait 10\nclose\n", 0},
+      {"key F3\ntype Smith\nwait 10\nshot /tmp/x.png\nclose\n", 0},
+      {"shot\n", 1},
       {"# a comment\n\nkey Shift+Tab\n", 0},
       {"key F3\njump 4\n", 2},
       {"key F3\nwait soon\n", 2},

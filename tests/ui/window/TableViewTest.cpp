@@ -8,6 +8,8 @@
 
 #include "core/browse/TableColumns.h"
 #include "core/menus/MenuRules.h"
+#include "core/selection/ConditionLayout.h"
+#include "core/selection/Search.h"
 #include "ui/shell/Screenshot.h"
 #include "ui/window/WindowFixture.h"
 #include "ui/window/WindowRegistry.h"
@@ -200,6 +202,51 @@ TEST_F(WindowTest, GoToMarkerAndReloadLandWhereTheyShould) {
   w->grab();
   EXPECT_EQ(db.currentRecord, db.firstRecord);
   EXPECT_EQ(w->currentRow(), 1);
+}
+
+TEST_F(WindowTest, ASavedWindowComesBackOnItsRowsWithItsFilterAndMarkers) {
+  makeCards(30);
+  installSelection(ws);
+  WindowState saved;
+  saved.height = 300;
+  saved.showState = WindowShow::Normal;
+  saved.view = ViewKind::Table;
+  saved.currentColumn = 2;
+  saved.currentIndex = 1;
+  saved.topRecord = 1;
+  saved.currentRecord = 15;
+  saved.markers[3] = 22;
+  saved.foundRecord = 29;
+  ConditionSet conditions;
+  ConditionRow& row = conditions[0];
+  row.rowKind = ConditionRow::kCondition;
+  row.databaseNumber = 1;  // the first Database this Workspace opens
+  row.fieldNumber = 2;
+  row.operatorNumber = ConditionRow::kEqual;
+  row.valueText = "City1";
+  saved.conditions = encodeConditionSet(conditions);
+  saved.filterActive = true;
+
+  ui::DatabaseWindow* w = openWindow("Cards", saved);
+  ASSERT_NE(w, nullptr);
+  Database& db = w->database();
+  // The filter passes records 1, 8, 15, 22 and 29 (City1); the saved top comes back above the
+  // saved current record.
+  EXPECT_TRUE(db.filterActive);
+  EXPECT_EQ(w->cellText(1, 1), "Name01");
+  EXPECT_EQ(w->cellText(2, 1), "Name08");
+  EXPECT_EQ(w->currentRow(), 3);
+  EXPECT_EQ(db.currentRecord, 15);
+  EXPECT_EQ(w->rowCount(), 5);
+
+  const WindowState again = w->windowState();
+  EXPECT_EQ(again.topRecord, 1);
+  EXPECT_EQ(again.currentRecord, 15);
+  EXPECT_EQ(again.markers[3], 22);
+  EXPECT_EQ(again.foundRecord, 29);
+  EXPECT_EQ(again.conditions, saved.conditions);
+  EXPECT_TRUE(again.filterActive);
+  EXPECT_EQ(again.currentColumn, 2);
 }
 
 }  // namespace
