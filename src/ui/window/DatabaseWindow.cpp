@@ -15,11 +15,13 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "core/browse/RecordEditor.h"
 #include "core/browse/TableColumns.h"
@@ -42,6 +44,7 @@
 #include "ui/window/FieldEditor.h"
 #include "ui/window/FieldsDialog.h"
 #include "ui/window/FormView.h"
+#include "ui/window/ViewAccessibility.h"
 #include "ui/window/WindowRegistry.h"
 
 namespace qb::ui {
@@ -339,6 +342,10 @@ ProgramMode DatabaseWindow::programMode() const {
 
 // The window became the active one: its Database is the one the user works in.
 void DatabaseWindow::activated() {
+  // A click that made this window active only activates it: it selects no row. The click is
+  // delivered right after the activation, in the same turn of the event loop.
+  m_activationClick = true;
+  QTimer::singleShot(0, this, [this] { m_activationClick = false; });
   m_ws.activeDatabase = m_number;
   takeFrameState();
   if (m_current && m_current->isVisible()) m_current->setFocus();
@@ -439,6 +446,12 @@ void DatabaseWindow::paintCanvas(QPainter& p, const QRect& area) {
     paintForm(p, area);
   } else {
     paintTable(p, area);
+  }
+  // A screen reader hears of a new current cell or field once it is drawn.
+  const std::tuple<int32_t, int, ViewKind> current{m_db->currentRecord, m_column, m_view};
+  if (current != m_announced) {
+    m_announced = current;
+    QTimer::singleShot(0, this, [this] { announceCurrentPart(this); });
   }
 }
 
@@ -705,6 +718,7 @@ void DatabaseWindow::handleKey(int key, Qt::KeyboardModifiers modifiers) {
 
 void DatabaseWindow::canvasMousePress(QMouseEvent* event) {
   if (!m_db || event->button() != Qt::LeftButton) return;
+  if (std::exchange(m_activationClick, false)) return;
   const QPoint pos = event->position().toPoint();
   if (m_view == ViewKind::Form) {
     if (m_state != Edit) return;

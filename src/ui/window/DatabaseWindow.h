@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "core/browse/FormGeometry.h"
 #include "core/browse/TablePage.h"
@@ -190,7 +191,9 @@ class DatabaseWindow : public QWidget, public FrameChild, public ViewContent {
   State m_state = View;
   ViewKind m_view = ViewKind::Table;
   ViewKind m_savedView = ViewKind::Table;
-  int m_column = 1;                   // table column or form field
+  bool m_activationClick = false;  // the window was activated in this turn of the event loop
+  std::tuple<int32_t, int, ViewKind> m_announced{};  // the current cell assistive technology was told of
+  int m_column = 1;                                  // table column or form field
   std::array<int32_t, 4> m_scroll{};  // table horizontal, table vertical, form horizontal, form vertical
   FormScroll m_form;
   FormSize m_formSize;

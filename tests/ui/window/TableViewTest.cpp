@@ -182,6 +182,22 @@ TEST_F(WindowTest, AClickSelectsARowAndADoubleClickSwitchesTheView) {
   EXPECT_EQ(w->cellText(w->currentRow(), 1), "Name04");
 }
 
+TEST_F(WindowTest, AClickThatActivatesAWindowSelectsNoRow) {
+  makeCards(10);
+  makeDatabase("Pets", {test::field("Pet", FieldType::Character, "G", 10)}, {test::indexOn("Bypet", 1)},
+               {{"Fido"}, {"Rex"}, {"Tom"}});
+  ui::DatabaseWindow* cards = openWindow("Cards");
+  ui::DatabaseWindow* pets = openWindow("Pets");
+  ASSERT_TRUE(cards && pets);
+  ASSERT_EQ(frame->activeChild(), pets);
+  QTest::mouseClick(cards->canvas(), Qt::LeftButton, Qt::NoModifier, cards->cellRect(4, 1).center());
+  settle();
+  EXPECT_EQ(frame->activeChild(), cards);
+  EXPECT_EQ(cards->currentRow(), 1) << "the click only activated the window";
+  QTest::mouseClick(cards->canvas(), Qt::LeftButton, Qt::NoModifier, cards->cellRect(4, 1).center());
+  EXPECT_EQ(cards->currentRow(), 4);
+}
+
 TEST_F(WindowTest, GoToMarkerAndReloadLandWhereTheyShould) {
   makeCards(40);
   ui::DatabaseWindow* w = openWindow("Cards");
