@@ -95,7 +95,9 @@ TEST_F(ProgramRun, ASecondCopyHandsItsPathToTheFirstWhichOpensIt) {
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_FALSE(second.readAllStandardError().contains("Quillbase is already running!"));
   EXPECT_EQ(first.state(), QProcess::Running);
-  QTest::qWait(500);  // the first copy opens the Database
+  // The first copy opens the Database: its open marker appears beside the data file.
+  for (int i = 0; i < 200 && !QFileInfo::exists(runFile(".cards.open")); ++i) QTest::qWait(50);
+  EXPECT_TRUE(QFileInfo::exists(runFile(".cards.open")));
 
   terminate(first);
   // qbs.cfg keeps the settings, the main window and the one Database window the hand-over opened.
