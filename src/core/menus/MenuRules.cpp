@@ -282,6 +282,8 @@ void greyLong(const MenuState& s, std::vector<int>& grey, std::vector<int>& chec
     add(grey, cmd::CopyRecord);
     add(grey, cmd::CopyField);
   }
+  if (!s.editorOnExtendedField) add(grey, cmd::ExtendedEdit);
+  if (!s.editorOnLookupField) add(grey, cmd::LookupField);
   if (s.filterActive) {
     for (int id : {cmd::ConditionalSearch, cmd::SearchNext, cmd::SearchPrevious}) add(grey, id);
   } else {

@@ -178,6 +178,11 @@ struct MenuState {
   std::int32_t firstRecord = 0;  // of the browsing order
   std::int32_t lastRecord = 0;
   bool hasPreviousRecord = false;  // the window edited another record before this one
+  // Where the field editor stands (Edit mode): on an Extended field (Extended Edit possible) and
+  // on the master field of a link to a slave (Lookup possible). The window sets them when it
+  // places the editor; they hold through every later menu update until it moves.
+  bool editorOnExtendedField = false;
+  bool editorOnLookupField = false;
   bool filterActive = false;
   bool linkInUse = false;  // some LinkDef of the Database has a master field
 

@@ -982,17 +982,14 @@ void DatabaseWindow::placeEditor() {
 }
 
 void DatabaseWindow::updateEditMenus() {
-  if (m_frame.activeChild() != this) return;
   const int field = m_state == Edit ? editedField() : 0;
-  const bool extended = field != 0 && m_db->field(field).type == FieldType::Extended;
-  bool lookupField = false;
+  m_editorOnExtended = field != 0 && m_db->field(field).type == FieldType::Extended;
+  m_editorOnLookup = false;
   for (const LinkDef& link : m_db->links) {
-    if (link.kind == LinkDef::kLinkedIsSlave && field != 0 && link.masterField == field) lookupField = true;
+    if (link.kind == LinkDef::kLinkedIsSlave && field != 0 && link.masterField == field)
+      m_editorOnLookup = true;
   }
-  if (QAction* a = m_frame.menuAction(MenuId::Long, cmd::ExtendedEdit))
-    a->setEnabled(m_state == Edit && extended);
-  if (QAction* a = m_frame.menuAction(MenuId::Long, cmd::LookupField))
-    a->setEnabled(m_state == Edit && lookupField);
+  if (m_frame.activeChild() == this) m_frame.updateMenus();
 }
 
 void DatabaseWindow::passedKey(QKeyEvent* event) {
@@ -1489,6 +1486,8 @@ void DatabaseWindow::describe(MenuState& menu, StatusState& status) const {
   menu.firstRecord = db.firstRecord;
   menu.lastRecord = db.lastRecord;
   menu.hasPreviousRecord = m_editor && m_editor->active() && m_editor->previousRecord() != 0;
+  menu.editorOnExtendedField = m_state == Edit && m_editorOnExtended;
+  menu.editorOnLookupField = m_state == Edit && m_editorOnLookup;
   menu.filterActive = db.filterActive;
   menu.linkInUse = std::any_of(db.links.begin(), db.links.end(),
                                [](const LinkDef& l) { return l.kind != LinkDef::kUnused; });

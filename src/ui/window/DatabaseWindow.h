@@ -191,6 +191,8 @@ class DatabaseWindow : public QWidget, public FrameChild, public ViewContent {
   State m_state = View;
   ViewKind m_view = ViewKind::Table;
   ViewKind m_savedView = ViewKind::Table;
+  bool m_editorOnExtended = false;  // where the editor was last placed (menu items 307, 3065)
+  bool m_editorOnLookup = false;
   bool m_activationClick = false;  // the window was activated in this turn of the event loop
   std::tuple<int32_t, int, ViewKind> m_announced{};  // the current cell assistive technology was told of
   int m_column = 1;                                  // table column or form field

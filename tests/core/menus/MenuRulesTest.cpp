@@ -23,6 +23,8 @@ MenuState browsing() {
   s.lastRecord = 3;
   s.hasPreviousRecord = true;
   s.markerSet = true;
+  s.editorOnExtendedField = true;
+  s.editorOnLookupField = true;
   return s;
 }
 
@@ -89,6 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
             with(kViewGrey, {cmd::SelectIndex, cmd::QuickSearch, cmd::GoToMarker, cmd::CopyRecord,
                              cmd::CopyField}),
             kViewChecks},
+        Row{"EditorOnAPlainField",
+            [](MenuState& s) {
+              s.mode = ProgramMode::Edit;
+              s.editorOnExtendedField = false;
+              s.editorOnLookupField = false;
+            },
+            MenuId::Long, {cmd::UnsetFilter, cmd::ExtendedEdit, cmd::LookupField}, {cmd::EditMode, cmd::TableView}},
         Row{"Minimized", [](MenuState& s) { s.mode = ProgramMode::Edit; s.windowMinimized = true; }, MenuId::Long,
             {cmd::UnsetFilter, cmd::SelectIndex, cmd::Reindex, popup::Mode, popup::Print, popup::Locate,
              popup::Edit},

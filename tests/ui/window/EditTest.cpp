@@ -1,6 +1,7 @@
 // Edit mode of the Database window: the field editor, the record life cycle and the questions.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -198,7 +199,14 @@ TEST_F(WindowTest, ALongTextIsSavedOverItsOldBlock) {
   ui::DatabaseWindow* w = openWindow("Notes");
   ASSERT_NE(w, nullptr);
   frame->command(cmd::EditMode);
+  // Extended Edit is offered only while the editor stands on the Extended field, through every
+  // menu update.
+  QAction* extendedEdit = frame->menuAction(MenuId::Long, cmd::ExtendedEdit);
+  ASSERT_NE(extendedEdit, nullptr);
+  EXPECT_FALSE(extendedEdit->isEnabled());
   QTest::keyClick(w->fieldEditor(), Qt::Key_Tab);
+  frame->updateMenus();
+  EXPECT_TRUE(extendedEdit->isEnabled());
   answerExtended("first text\n\n");
   frame->command(cmd::ExtendedEdit);
   const int32_t block = extendedBlockOf(w->database().editValues[1]);
