@@ -44,6 +44,7 @@
 #include "ui/window/FieldEditor.h"
 #include "ui/window/FieldsDialog.h"
 #include "ui/window/FormView.h"
+#include "ui/window/SummaryView.h"
 #include "ui/window/ViewAccessibility.h"
 #include "ui/window/WindowRegistry.h"
 
@@ -168,7 +169,9 @@ DatabaseWindow::DatabaseWindow(AppFrame& frame, Workspace& ws, const ProgramSett
   }
 
   connect(m_hbar, &QScrollBar::valueChanged, this, [this](int value) {
-    if (m_view == ViewKind::Form) {
+    if (m_view == ViewKind::Summary) {
+      setSummaryScroll(value, m_summaryScroll.y);
+    } else if (m_view == ViewKind::Form) {
       setFormScroll(value, m_form.y);
     } else {
       setHorizontal(value);
@@ -176,7 +179,7 @@ DatabaseWindow::DatabaseWindow(AppFrame& frame, Workspace& ws, const ProgramSett
   });
   connect(m_vbar, &QScrollBar::actionTriggered, this, [this](int action) { verticalAction(action); });
   connect(m_vbar, &QScrollBar::sliderReleased, this, [this] {
-    if (m_view == ViewKind::Form) return;
+    if (m_view != ViewKind::Table) return;
     const int position = m_vbar->sliderPosition();
     applyMove([this, position] { return m_page->thumbTo(position); });
     QSignalBlocker block(m_vbar);
@@ -184,6 +187,7 @@ DatabaseWindow::DatabaseWindow(AppFrame& frame, Workspace& ws, const ProgramSett
   });
   connect(m_vbar, &QScrollBar::valueChanged, this, [this](int value) {
     if (m_view == ViewKind::Form) setFormScroll(m_form.x, value);
+    if (m_view == ViewKind::Summary) setSummaryScroll(m_summaryScroll.x, value);
   });
 
   if (state.height > 0) {
@@ -402,6 +406,20 @@ void DatabaseWindow::updateScrollBars() {
     m_vbar->setVisible(r.verticalRange > 0);
     return;
   }
+  if (m_view == ViewKind::Summary) {
+    const FormRanges r = summaryRanges();
+    m_summaryScroll.x = std::clamp(m_summaryScroll.x, 0, r.horizontalRange);
+    m_summaryScroll.y = std::clamp(m_summaryScroll.y, 0, r.verticalRange);
+    m_hbar->setRange(0, r.horizontalRange);
+    m_hbar->setPageStep(std::max(1, r.horizontalPage));
+    m_hbar->setValue(m_summaryScroll.x);
+    m_vbar->setRange(0, r.verticalRange);
+    m_vbar->setPageStep(std::max(1, r.verticalPage));
+    m_vbar->setValue(m_summaryScroll.y);
+    m_hbar->setVisible(r.horizontalRange > 0);
+    m_vbar->setVisible(r.verticalRange > 0);
+    return;
+  }
   const int range = m_columns->horizontalRange(m_charsPerRow);
   m_hpos = std::clamp(m_hpos, 0, range);
   m_hbar->setRange(0, range);
@@ -442,7 +460,10 @@ void DatabaseWindow::paintCanvas(QPainter& p, const QRect& area) {
   p.setFont(fixedFont());
   p.setPen(QPen(pal.color(QPalette::Text), 0));
   p.setBackground(pal.color(QPalette::Base));
-  if (m_view == ViewKind::Form) {
+  if (m_view == ViewKind::Summary) {
+    drawSummary(p, m_m, *m_db, m_summaryScroll.x, m_summaryScroll.y + 1, m_rowsPerPage, m_canvas->width(),
+                m_canvas->height());
+  } else if (m_view == ViewKind::Form) {
     paintForm(p, area);
   } else {
     paintTable(p, area);
@@ -572,7 +593,8 @@ void DatabaseWindow::showChange(Change change, int oldRow) {
 }
 
 void DatabaseWindow::verticalAction(int action) {
-  if (m_view == ViewKind::Form) return;  // the form scrolls through valueChanged
+  // The form and the summary scroll through valueChanged.
+  if (m_view == ViewKind::Form || m_view == ViewKind::Summary) return;
   switch (action) {
     case QAbstractSlider::SliderSingleStepAdd:
       applyMove([this] { return m_page->lineDown(); });
@@ -606,6 +628,23 @@ void DatabaseWindow::setHorizontal(int position) {
   updateScrollBars();
   repaintAll();
   placeEditor();
+}
+
+// The summary view scrolls by characters and by field lines, like a form as wide as its lines and
+// as high as the fields.
+FormRanges DatabaseWindow::summaryRanges() const {
+  return formRanges(FormSize{m_db->summary.summaryWidth + 1, m_db->fieldCount()}, m_charsPerRow,
+                    m_rowsPerPage);
+}
+
+void DatabaseWindow::setSummaryScroll(int x, int y) {
+  const FormRanges r = summaryRanges();
+  x = std::clamp(x, 0, r.horizontalRange);
+  y = std::clamp(y, 0, r.verticalRange);
+  if (x == m_summaryScroll.x && y == m_summaryScroll.y) return;
+  m_summaryScroll = {x, y};
+  updateScrollBars();
+  repaintAll();
 }
 
 void DatabaseWindow::setFormScroll(int x, int y) {
@@ -642,6 +681,30 @@ void DatabaseWindow::handleKey(int key, Qt::KeyboardModifiers modifiers) {
   if (!m_db) return;
   const bool ctrl = modifiers & Qt::ControlModifier;
   const bool shift = modifiers & Qt::ShiftModifier;
+  if (m_view == ViewKind::Summary) {
+    const FormRanges r = summaryRanges();
+    const FormScroll at = m_summaryScroll;
+    switch (key) {
+      case Qt::Key_Home:
+        return setSummaryScroll(0, ctrl ? 0 : at.y);
+      case Qt::Key_End:
+        return setSummaryScroll(r.horizontalRange, ctrl ? r.verticalRange : at.y);
+      case Qt::Key_Up:
+        return setSummaryScroll(at.x, at.y - 1);
+      case Qt::Key_Down:
+        return setSummaryScroll(at.x, at.y + 1);
+      case Qt::Key_PageUp:
+        return setSummaryScroll(at.x, at.y - std::max(1, r.verticalPage));
+      case Qt::Key_PageDown:
+        return setSummaryScroll(at.x, at.y + std::max(1, r.verticalPage));
+      case Qt::Key_Left:
+        return setSummaryScroll(at.x - (ctrl ? std::max(1, r.horizontalPage) : 1), at.y);
+      case Qt::Key_Right:
+        return setSummaryScroll(at.x + (ctrl ? std::max(1, r.horizontalPage) : 1), at.y);
+      default:
+        return;
+    }
+  }
   if (m_view == ViewKind::Form) {
     const FormRanges r = formRanges(m_formSize, m_charsPerRow, m_rowsPerPage);
     switch (key) {
@@ -718,7 +781,7 @@ void DatabaseWindow::handleKey(int key, Qt::KeyboardModifiers modifiers) {
 
 void DatabaseWindow::canvasMousePress(QMouseEvent* event) {
   if (!m_db || event->button() != Qt::LeftButton) return;
-  if (std::exchange(m_activationClick, false)) return;
+  if (std::exchange(m_activationClick, false) || m_view == ViewKind::Summary) return;
   const QPoint pos = event->position().toPoint();
   if (m_view == ViewKind::Form) {
     if (m_state != Edit) return;
@@ -767,6 +830,10 @@ void DatabaseWindow::canvasWheel(QWheelEvent* event) {
   if (notches == 0) return;
   if (m_view == ViewKind::Form) {
     setFormScroll(m_form.x, m_form.y - 3 * notches);
+    return;
+  }
+  if (m_view == ViewKind::Summary) {
+    setSummaryScroll(m_summaryScroll.x, m_summaryScroll.y - 3 * notches);
     return;
   }
   for (int i = 0; i < 3 * std::abs(notches); ++i) {
@@ -1299,6 +1366,34 @@ void DatabaseWindow::switchView(ViewKind view) {
   placeEditor();
 }
 
+bool DatabaseWindow::enterSummary() {
+  if (m_state > Edit || m_db->firstRecord == m_db->lastRecord) return false;
+  if (m_state == Edit) leaveState();
+  if (m_view == ViewKind::Form) {
+    m_scroll[2] = m_form.x;
+    m_scroll[3] = m_form.y;
+  } else {
+    m_scroll[0] = m_hpos;
+  }
+  m_savedView = m_view;
+  m_view = ViewKind::Summary;
+  m_summaryScroll = {};
+  m_wasMaximized = m_sub && m_sub->isMaximized();
+  if (m_wasMaximized) m_sub->showNormal();
+  m_state = Summary;
+  takeFrameState();
+  if (m_sub) m_sub->showMaximized();
+  layoutView();
+  repaintAll();
+  return true;
+}
+
+void DatabaseWindow::summaryCalculated() {
+  if (m_view != ViewKind::Summary) return;
+  layoutView();
+  repaintAll();
+}
+
 void DatabaseWindow::enterTableDesign() {
   if (m_state > Edit) return;
   if (m_state == Edit) leaveState();
@@ -1392,9 +1487,8 @@ bool DatabaseWindow::childCommand(int id) {
       enterEdit();
       return true;
     case cmd::SummaryMode:
-      if (m_state > Edit || m_db->firstRecord == m_db->lastRecord) return true;
-      leaveState();
-      return false;
+      // The frame asks whether to recalculate and runs the calculation.
+      return !enterSummary();
     case cmd::DesignTable:
       enterTableDesign();
       return true;

@@ -106,6 +106,8 @@ class DatabaseWindow : public QWidget, public FrameChild, public ViewContent {
   FieldEditor* fieldEditor() const { return m_current; }
   const CellMetrics& metrics() const { return m_m; }
   Database& database() const { return *m_db; }
+  // The summary view shows the figures of a calculation that just ended.
+  void summaryCalculated();
   RecordEditor* recordEditor() const { return m_editor.get(); }
   TableColumns& columns() const { return *m_columns; }
   // A key as the window's canvas receives it.
@@ -144,6 +146,8 @@ class DatabaseWindow : public QWidget, public FrameChild, public ViewContent {
   void formRecordStep(NavigationStep step);
   void setHorizontal(int position);
   void setFormScroll(int x, int y);
+  void setSummaryScroll(int x, int y);
+  FormRanges summaryRanges() const;
   void verticalAction(int action);
   void afterRecordChange();
   void followLinks();
@@ -167,6 +171,8 @@ class DatabaseWindow : public QWidget, public FrameChild, public ViewContent {
   // States.
   void leaveState();
   void enterTableDesign();
+  // Summary (203): false when the window stays as it is (not browsing, or one record at most).
+  bool enterSummary();
   void switchView(ViewKind view);
   void tableDesignCommand(int id);
   void endLookup(bool select);
@@ -198,6 +204,7 @@ class DatabaseWindow : public QWidget, public FrameChild, public ViewContent {
   int m_column = 1;                                  // table column or form field
   std::array<int32_t, 4> m_scroll{};  // table horizontal, table vertical, form horizontal, form vertical
   FormScroll m_form;
+  FormScroll m_summaryScroll;  // the summary view: characters and field lines
   FormSize m_formSize;
   int m_hpos = 0;
   WindowShow m_showState = WindowShow::Normal;

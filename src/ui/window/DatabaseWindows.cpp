@@ -15,11 +15,14 @@
 #include "core/database/Workspace.h"
 #include "core/menus/MenuRules.h"
 #include "core/platform/FileNames.h"
+#include "core/selection/ConditionEvaluation.h"
+#include "core/selection/Summary.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/HelpWindow.h"
 #include "ui/shell/OpenFileDialog.h"
 #include "ui/shell/ProgramSession.h"
+#include "ui/shell/ProgressDialog.h"
 #include "ui/window/DatabaseWindow.h"
 
 namespace qb::ui {
@@ -67,7 +70,28 @@ class WaitCursor {
 }  // namespace
 
 DatabaseWindows::DatabaseWindows(AppFrame& frame, Workspace& ws, ProgramSettings& settings)
-    : m_frame(frame), m_ws(ws), m_settings(settings) {}
+    : m_frame(frame), m_ws(ws), m_settings(settings) {
+  m_frame.setCommandHandler(cmd::SummaryMode, [this] { summaryCommand(); });
+}
+
+// Summary (203): the active window has taken the summary view; the summary is recalculated when
+// the user wants it (over the records the filter passes while it is on), and the view shows the
+// figures of the last calculation either way, a cancelled one included.
+void DatabaseWindows::summaryCommand() {
+  auto* window = dynamic_cast<DatabaseWindow*>(m_frame.activeChild());
+  if (!window || !window->opened()) return;
+  Database& db = window->database();
+  if (m_ws.prompter().ask("Recalculate Summary?", "Summary", PromptIcon::Question, true)) {
+    RecordFilter passes;
+    if (db.filterActive) {
+      passes = [this, a = db.databaseNumber](int32_t record) { return recordPasses(m_ws, a, record); };
+    }
+    ProgressDialog::runJob(
+        JobOpening{JobKind::Summary}, QStringLiteral("Recalculating Summary"),
+        [&db, &passes](ProgressDialog& host) { return calculateSummary(db, host, passes); }, &m_frame);
+  }
+  window->summaryCalculated();
+}
 
 void DatabaseWindows::attach(ProgramSession& session) {
   m_frame.setCommandHandler(cmd::OpenDatabase, [this] { openDatabaseCommand(); });

@@ -45,6 +45,7 @@ class DatabaseWindows : public QObject {
 
   // Open Database: the Open File dialog on "*.DSN" captioned "Open Database", then openPath.
   void openDatabaseCommand();
+  void summaryCommand();
   // Opens the Database PATH (its .dsn file; found ignoring letter case) as Open Database does
   // after its dialog: a Database that a window shows already is brought to the front; a new
   // window shows it, its linked Databases in windows of their own. A file that does not exist

@@ -10,7 +10,9 @@
 #include "core/menus/MenuRules.h"
 #include "core/selection/ConditionLayout.h"
 #include "core/selection/Search.h"
+#include "ui/shell/DialogRunner.h"
 #include "ui/shell/Screenshot.h"
+#include "ui/window/DatabaseWindows.h"
 #include "ui/window/WindowFixture.h"
 #include "ui/window/WindowRegistry.h"
 
@@ -263,6 +265,41 @@ TEST_F(WindowTest, ASavedWindowComesBackOnItsRowsWithItsFilterAndMarkers) {
   EXPECT_EQ(again.conditions, saved.conditions);
   EXPECT_TRUE(again.filterActive);
   EXPECT_EQ(again.currentColumn, 2);
+}
+
+TEST_F(WindowTest, SummaryShowsTheFiguresOfTheRecordsAndViewReturnsToTheTable) {
+  makeDatabase("Sales",
+               {test::field("Item", FieldType::Character, "G", 10),
+                test::field("Amount", FieldType::Numeric, "Fix. 2", 10)},
+               {test::indexOn("Items", 1)}, {{"Pen", "12.50"}, {"Ink", "7.50"}, {"Pad", "30.00"}});
+  ui::DatabaseWindows windows(*frame, ws, settings);  // the frame's part of Summary
+  ui::DatabaseWindow* w = openWindow("Sales");
+  ASSERT_NE(w, nullptr);
+  DialogRunner::scriptNext(QMessageBox::Yes);
+  frame->command(cmd::SummaryMode);
+  EXPECT_TRUE(DialogRunner::shownTexts().contains("Recalculate Summary?"));
+  EXPECT_EQ(frame->mode(), ProgramMode::Summary);
+  EXPECT_EQ(frame->currentMenu(), MenuId::Sum);
+  EXPECT_EQ(w->viewKind(), ViewKind::Summary);
+  EXPECT_TRUE(w->subWindow()->isMaximized());
+  const SummaryRecord& summary = w->database().summary;
+  EXPECT_EQ(summary.counts[0], 3);
+  EXPECT_EQ(summary.counts[1], 3);
+  EXPECT_EQ(summary.sums[1], 50.0L);
+  EXPECT_EQ(summary.maximums[1], 30.0L);
+  w->grab();
+  test::saveScreenshot(frame.get(), "window-summary");
+
+  // No is no recalculation: the figures of the last one stay.
+  frame->command(cmd::ViewMode);
+  EXPECT_EQ(frame->mode(), ProgramMode::View);
+  EXPECT_EQ(w->viewKind(), ViewKind::Table);
+  EXPECT_FALSE(w->subWindow()->isMaximized());
+  DialogRunner::scriptNext(QMessageBox::No);
+  frame->command(cmd::SummaryMode);
+  EXPECT_EQ(w->viewKind(), ViewKind::Summary);
+  EXPECT_EQ(w->database().summary.counts[1], 3);
+  frame->command(cmd::ViewMode);
 }
 
 }  // namespace
