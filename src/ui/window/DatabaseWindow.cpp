@@ -222,6 +222,9 @@ DatabaseWindow::DatabaseWindow(AppFrame& frame, Workspace& ws, const ProgramSett
 
 DatabaseWindow::~DatabaseWindow() {
   if (!m_db) return;
+  // The sub-window is being destroyed around this widget: closing the linked windows activates
+  // another one, and nothing of that may reach this half-destroyed window any more.
+  if (m_area) disconnect(m_area.data(), nullptr, this, nullptr);
   setWindowOf(m_number, nullptr);
   if (m_editor && m_editor->active()) m_editor->leave();
   closeLinkedWindows();
@@ -264,6 +267,7 @@ void DatabaseWindow::showAsSubWindow(QMdiSubWindow* window) {
   window->setMinimumSize(minWidth,
                          fm.captionHeight + 2 * fm.frameHeight + fm.hScrollHeight + 4 * m_m.rowHeight);
   if (QMdiArea* area = window->mdiArea()) {
+    m_area = area;
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
       if (!m_db) return;
       if (active == m_sub) {

@@ -223,6 +223,9 @@ class DatabaseWindow : public QWidget, public FrameChild, public ViewContent {
   int m_rowsPerPage = 0;
 
   QPointer<QMdiSubWindow> m_sub;
+  // The frame's client area, whose activations this window follows; held as a QObject, since it
+  // may be part-way through its destruction when this window goes.
+  QPointer<QObject> m_area;
   WindowCanvas* m_canvas = nullptr;
   QScrollBar* m_hbar = nullptr;
   QScrollBar* m_vbar = nullptr;
