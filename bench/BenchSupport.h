@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -140,6 +141,35 @@ bool makeDatabase(qb::Workspace& ws, const std::string& folder, long records) {
     if (n % 100000 == 0) std::fprintf(stderr, "  %ld records\n", n);
   }
   return qb::closeDatabase(ws, db.databaseNumber);
+}
+
+// The options both browsing benchmarks take: --keep FOLDER (make the Database there and keep it
+// for the next run) and --records N (default a million).
+struct BenchOptions {
+  std::string keep;
+  long records = 1'000'000;
+};
+
+// False (after the usage line) for an option it does not know.
+inline bool parseBenchOptions(int argc, char** argv, BenchOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--keep" && i + 1 < argc) {
+      options.keep = argv[++i];
+    } else if (a == "--records" && i + 1 < argc) {
+      options.records = std::atol(argv[++i]);
+    } else {
+      std::fprintf(stderr, "usage: %s [--keep FOLDER] [--records N]\n", argv[0]);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The folder of the Database: the kept one, or `scratch` in the temporary folder.
+inline std::filesystem::path benchFolder(const BenchOptions& options, const char* scratch) {
+  return options.keep.empty() ? std::filesystem::temp_directory_path() / scratch
+                              : std::filesystem::path(options.keep);
 }
 
 // The Database "browse" of `records` records in `folder`: reused when the folder holds one of that

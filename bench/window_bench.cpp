@@ -46,23 +46,13 @@ void paintNow() {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  std::string keep;
-  long records = 1'000'000;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--keep" && i + 1 < argc) {
-      keep = argv[++i];
-    } else if (a == "--records" && i + 1 < argc) {
-      records = std::atol(argv[++i]);
-    } else {
-      std::fprintf(stderr, "usage: %s [--keep FOLDER] [--records N]\n", argv[0]);
-      return 2;
-    }
-  }
+  BenchOptions options;
+  if (!parseBenchOptions(argc, argv, options)) return 2;
+  const std::string& keep = options.keep;
+  const long records = options.records;
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
-  const std::filesystem::path folder =
-      keep.empty() ? std::filesystem::temp_directory_path() / "qb-window-bench" : std::filesystem::path(keep);
+  const std::filesystem::path folder = benchFolder(options, "qb-window-bench");
   std::filesystem::create_directories(folder);
   const std::string dir = folder.string() + "/";
 

@@ -392,38 +392,27 @@ void DatabaseWindow::layoutView() {
   updateScrollBars();
 }
 
+// The form and the summary scroll freely within their ranges, in both directions.
+void DatabaseWindow::showScrollRanges(const FormRanges& r, FormScroll& at) {
+  at.x = std::clamp(at.x, 0, r.horizontalRange);
+  at.y = std::clamp(at.y, 0, r.verticalRange);
+  m_hbar->setRange(0, r.horizontalRange);
+  m_hbar->setPageStep(std::max(1, r.horizontalPage));
+  m_hbar->setValue(at.x);
+  m_vbar->setRange(0, r.verticalRange);
+  m_vbar->setPageStep(std::max(1, r.verticalPage));
+  m_vbar->setValue(at.y);
+  m_hbar->setVisible(r.horizontalRange > 0);
+  m_vbar->setVisible(r.verticalRange > 0);
+}
+
 void DatabaseWindow::updateScrollBars() {
   if (!m_db) return;
   QSignalBlocker blockH(m_hbar);
   QSignalBlocker blockV(m_vbar);
-  if (m_view == ViewKind::Form) {
-    const FormRanges r = formRanges(m_formSize, m_charsPerRow, m_rowsPerPage);
-    m_form.x = std::clamp(m_form.x, 0, r.horizontalRange);
-    m_form.y = std::clamp(m_form.y, 0, r.verticalRange);
-    m_hbar->setRange(0, r.horizontalRange);
-    m_hbar->setPageStep(std::max(1, r.horizontalPage));
-    m_hbar->setValue(m_form.x);
-    m_vbar->setRange(0, r.verticalRange);
-    m_vbar->setPageStep(std::max(1, r.verticalPage));
-    m_vbar->setValue(m_form.y);
-    m_hbar->setVisible(r.horizontalRange > 0);
-    m_vbar->setVisible(r.verticalRange > 0);
-    return;
-  }
-  if (m_view == ViewKind::Summary) {
-    const FormRanges r = summaryRanges();
-    m_summaryScroll.x = std::clamp(m_summaryScroll.x, 0, r.horizontalRange);
-    m_summaryScroll.y = std::clamp(m_summaryScroll.y, 0, r.verticalRange);
-    m_hbar->setRange(0, r.horizontalRange);
-    m_hbar->setPageStep(std::max(1, r.horizontalPage));
-    m_hbar->setValue(m_summaryScroll.x);
-    m_vbar->setRange(0, r.verticalRange);
-    m_vbar->setPageStep(std::max(1, r.verticalPage));
-    m_vbar->setValue(m_summaryScroll.y);
-    m_hbar->setVisible(r.horizontalRange > 0);
-    m_vbar->setVisible(r.verticalRange > 0);
-    return;
-  }
+  if (m_view == ViewKind::Form)
+    return showScrollRanges(formRanges(m_formSize, m_charsPerRow, m_rowsPerPage), m_form);
+  if (m_view == ViewKind::Summary) return showScrollRanges(summaryRanges(), m_summaryScroll);
   const int range = m_columns->horizontalRange(m_charsPerRow);
   m_hpos = std::clamp(m_hpos, 0, range);
   m_hbar->setRange(0, range);

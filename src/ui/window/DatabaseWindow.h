@@ -147,6 +147,7 @@ class DatabaseWindow : public QWidget, public FrameChild, public ViewContent {
   void setHorizontal(int position);
   void setFormScroll(int x, int y);
   void setSummaryScroll(int x, int y);
+  void showScrollRanges(const FormRanges& r, FormScroll& at);
   FormRanges summaryRanges() const;
   void verticalAction(int action);
   void afterRecordChange();

@@ -17,29 +17,12 @@
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/UiPrompter.h"
+#include "ui/support/DesignBuilders.h"
 #include "ui/support/DialogScriptTest.h"
 #include "ui/window/DatabaseWindow.h"
 #include "ui/window/FieldEditor.h"
 
 namespace qb::test {
-
-inline FieldDef field(const std::string& name, FieldType type, const std::string& format, int width) {
-  FieldDef f;
-  f.name = name;
-  f.type = type;
-  f.format = format;
-  f.width = static_cast<uint8_t>(width);
-  return f;
-}
-
-inline IndexDef indexOn(const std::string& name, int keyField) {
-  IndexDef index;
-  index.name = name;
-  index.keyFieldCount = 1;
-  index.keyFields[0] = static_cast<uint8_t>(keyField);
-  index.keyOrders[0] = 'A';
-  return index;
-}
 
 // A frame with Database windows over Databases made by the engine in a temporary folder; every
 // message and question goes through the DialogRunner, so the tests answer them by script.

@@ -15,26 +15,9 @@
 #include "core/database/Workspace.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/shell/AppFrame.h"
+#include "ui/support/DesignBuilders.h"
 
 namespace qb::test {
-
-inline FieldDef field(const std::string& name, FieldType type, const std::string& format, int width) {
-  FieldDef f;
-  f.name = name;
-  f.type = type;
-  f.format = format;
-  f.width = static_cast<uint8_t>(width);
-  return f;
-}
-
-inline IndexDef indexOn(const std::string& name, int field) {
-  IndexDef index;
-  index.name = name;
-  index.keyFieldCount = 1;
-  index.keyFields[0] = static_cast<uint8_t>(field);
-  index.keyOrders[0] = 'A';
-  return index;
-}
 
 // A link of `master` field to `slave` through the slave's index `slaveIndex` on `slaveField`.
 inline LinkDef linkTo(const std::string& slave, int slaveIndex, int slaveField, int masterField) {
