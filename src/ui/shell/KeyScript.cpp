@@ -16,19 +16,23 @@ namespace {
 // opening, a repaint) is under way before the next key arrives.
 constexpr int kStepPauseMs = 60;
 
-QWidget* keyTarget() {
+// Where a typed key would go. Without a window manager (a bare X server) no window is ever
+// made active, so the main window's own focus widget stands in.
+QWidget* keyTarget(QWidget* mainWindow) {
   if (QWidget* w = QApplication::focusWidget()) return w;
-  if (QWidget* w = QApplication::activeModalWidget()) return w;
-  return QApplication::activeWindow();
+  if (QWidget* w = QApplication::activeModalWidget()) return w->focusWidget() ? w->focusWidget() : w;
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  if (!mainWindow) return nullptr;
+  return mainWindow->focusWidget() ? mainWindow->focusWidget() : mainWindow;
 }
 
-void sendKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-  QWidget* target = keyTarget();
+void sendKey(QWidget* mainWindow, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QWidget* target = keyTarget(mainWindow);
   if (!target) return;
   QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
   QApplication::sendEvent(target, &press);
   // The press may have closed the target (a dialog's OK): the release goes where the focus is now.
-  QWidget* now = keyTarget();
+  QWidget* now = keyTarget(mainWindow);
   if (!now) return;
   QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
   QApplication::sendEvent(now, &release);
@@ -91,11 +95,11 @@ void KeyScript::playNext() {
   if (step.startsWith(QStringLiteral("type "))) {
     for (const QChar c : step.mid(5)) {
       const int key = c.unicode() < 128 ? int{c.toUpper().unicode()} : int{Qt::Key_unknown};
-      sendKey(key, Qt::NoModifier, QString(c));
+      sendKey(m_closeTarget, key, Qt::NoModifier, QString(c));
     }
   } else if (step.startsWith(QStringLiteral("key "))) {
     const QKeyCombination key = QKeySequence::fromString(step.mid(4).trimmed())[0];
-    sendKey(key.key(), key.keyboardModifiers(), QString());
+    sendKey(m_closeTarget, key.key(), key.keyboardModifiers(), QString());
   } else if (step.startsWith(QStringLiteral("shot ")) && m_closeTarget) {
     m_closeTarget->grab().save(step.mid(5).trimmed());
   } else if (step == QStringLiteral("close") && m_closeTarget) {
