@@ -925,6 +925,40 @@ void DatabaseWindow::designChanged() {
   repaintAll();
 }
 
+void DatabaseWindow::databaseReplaced() {
+  if (!m_db) return;
+  hideEditor();
+  m_editor.reset();
+  m_page.reset();
+  m_columns.reset();
+  m_db = m_ws.database(m_number);
+  if (!m_db) {
+    setWindowOf(m_number, nullptr);
+    emit closed(m_number);
+    if (m_sub) m_sub->close();
+    return;
+  }
+  m_page = std::make_unique<TablePage>(m_ws, *m_db);
+  m_columns = std::make_unique<TableColumns>(*m_db);
+  m_editor = std::make_unique<RecordEditor>(m_ws, *m_db, m_settings.usDates);
+  m_formSize = formSize(*m_db);
+  if (m_state == Edit) m_state = View;
+  m_column = 1;
+  m_hpos = 0;
+  m_scroll = {};
+  m_form = {};
+  m_needBuild = true;
+  const int32_t record = m_db->currentRecord;
+  m_page->reload(m_db->currentIndex, record);
+  layoutView();
+  repaintAll();
+  followLinks();
+  if (m_frame.activeChild() == this) {
+    m_frame.takeChildState(programMode(), m_view);
+    m_frame.updateMenus();
+  }
+}
+
 // --- Edit mode -----------------------------------------------------------------------------------
 
 int DatabaseWindow::fieldOfColumn(int column) const {

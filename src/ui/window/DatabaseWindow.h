@@ -66,6 +66,11 @@ class DatabaseWindow : public QWidget, public FrameChild, public ViewContent {
   void goToMarker(int n);
   void refreshAfterLinks();
   void designChanged();
+  // The Database in this window's slot was closed and opened again (a redesign, an undo of a
+  // bulk change): the window takes the new Database record, builds its page, columns and editor
+  // anew and shows the current record of the current index. When the slot is empty (it could not
+  // be opened again; the message was shown) the window closes.
+  void databaseReplaced();
   void startLookup(int askingDatabase);
   void lookupResult(int32_t record);
   void showAsSubWindow(QMdiSubWindow* window);
