@@ -31,13 +31,15 @@ constexpr bool isLayoutDesign(ProgramMode mode) {
          mode == ProgramMode::FormDesign;
 }
 
-// The mode of a DesignWindow of `kind` (None gives View: no design).
+// The design mode of `kind` (None gives View: no design).
 constexpr ProgramMode designModeOf(LayoutKind kind) {
   switch (kind) {
     case LayoutKind::Label:
       return ProgramMode::LabelDesign;
     case LayoutKind::Report:
       return ProgramMode::ReportDesign;
+    case LayoutKind::Table:
+      return ProgramMode::TableDesign;
     case LayoutKind::Form:
       return ProgramMode::FormDesign;
     case LayoutKind::None:

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/selection/FieldChooser.h"
+#include "core/layout/FieldChooser.h"
 #include "ui/shell/UiPrompter.h"
 
 namespace qb::ui {

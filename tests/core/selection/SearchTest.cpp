@@ -2,7 +2,7 @@
 
 #include "core/database/IndexKey.h"
 #include "core/database/Links.h"
-#include "core/selection/FieldChooser.h"
+#include "core/layout/FieldChooser.h"
 #include "core/selection/SelectionFixture.h"
 
 namespace qb::test {

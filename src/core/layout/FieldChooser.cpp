@@ -1,16 +1,13 @@
-#include "core/selection/FieldChooser.h"
+#include "core/layout/FieldChooser.h"
 
 #include "core/database/Database.h"
 #include "core/database/Links.h"
 #include "core/database/Workspace.h"
+#include "core/layout/LayoutItem.h"
 
 namespace qb {
 
 namespace {
-
-constexpr const char* kSpecialItems[] = {"<Calcultd>", "{Date}",    "{Time}",    "{Page #}",  "{New Page}",
-                                         "<Count>",    "<Minimum>", "<Average>", "<Maximum>", "<Sum>"};
-constexpr int kFirstSpecialCode = 246;
 
 std::string trimmedName(const std::string& name) {
   const size_t begin = name.find_first_not_of(' ');
@@ -30,7 +27,8 @@ std::vector<FieldChoice> chooseFieldEntries(Workspace& ws, int active, LayoutKin
                        : kind == LayoutKind::Report ? 10
                        : kind == LayoutKind::Form   ? 1
                                                     : 0;
-  for (int i = 0; i < specials; ++i) add(kFirstSpecialCode + i, kSpecialItems[i]);
+  for (int i = 0; i < specials; ++i)
+    add(kFirstSpecialItem + i, std::string(specialItemName(kFirstSpecialItem + i)));
   Database* db = ws.database(active);
   if (!db) return entries;
   for (int f = 1; f <= db->fieldCount() && f < 121; ++f)

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/layout/LayoutKind.h"
+
 namespace qb {
 
 class Workspace;
-
-enum class LayoutKind { Label = 4, Report = 5, Table = 6, Form = 7 };
 
 struct FieldChoice {
   int code = 0;
