@@ -270,7 +270,8 @@ const LayoutItem& AttributesEditor::accept(Prompter& prompter) {
   if (!db || !type) return m_item;
   const std::string format = formatText(*type, m_item.format - 1, m_item.decimals);
   const std::string picture = buildPicture(format, *type, m_item.valueWidth);
-  checkFormulaWithReentry(prompter, m_item.formula, *type, format, picture, m_item.valueWidth, *db, m_usDates);
+  checkFormulaWithReentry(prompter, m_item.formula, *type, format, picture, m_item.valueWidth, *db,
+                          m_usDates);
   if (m_item.formula.size() > static_cast<size_t>(kItemFormulaCapacity))
     m_item.formula.resize(kItemFormulaCapacity);
   return m_item;

@@ -27,7 +27,8 @@ DatabaseRefs numberDatabaseRefs(Workspace& ws, int own) {
   const auto walk = [&](auto&& self, const Database& from) -> void {
     for (const LinkDef& link : from.links) {
       const int slot = link.database;
-      if (slot < 1 || slot > Workspace::kMaxOpen || refs.databaseToRef[static_cast<size_t>(slot)] != 0) continue;
+      if (slot < 1 || slot > Workspace::kMaxOpen || refs.databaseToRef[static_cast<size_t>(slot)] != 0)
+        continue;
       Database* linked = ws.database(slot);
       if (!linked || next > kLastDatabaseRef) continue;
       number(slot);

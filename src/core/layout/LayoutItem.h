@@ -33,7 +33,7 @@ enum ItemCode : uint8_t {
 inline constexpr int kFirstSpecialItem = kCalculatedItem;
 inline constexpr int kSpecialItemCount = 10;
 inline constexpr std::array<std::string_view, kSpecialItemCount> kSpecialItemNames = {
-    "<Calcultd>", "{Date}", "{Time}", "{Page #}", "{New Page}",
+    "<Calcultd>", "{Date}",    "{Time}",    "{Page #}",  "{New Page}",
     "<Count>",    "<Minimum>", "<Average>", "<Maximum>", "<Sum>"};
 
 // The summaries: Count, Minimum, Average, Maximum and Sum.
@@ -62,20 +62,20 @@ inline constexpr int kItemFormulaCapacity = 255;
 struct LayoutItem {
   uint8_t databaseRef = 0;  // the field's Database; 0 for special items
   uint8_t code = kFreeItem;
-  uint8_t type = 1;  // 1 Character, 2 Numeric, 3 Date, 4 Time, 5 Extended
-  uint8_t format = 1;  // 1..6 within the type's format list
-  uint8_t decimals = 0;  // Numeric formats 2..5 only
-  uint8_t valueWidth = 0;  // width of the value text produced
+  uint8_t type = 1;          // 1 Character, 2 Numeric, 3 Date, 4 Time, 5 Extended
+  uint8_t format = 1;        // 1..6 within the type's format list
+  uint8_t decimals = 0;      // Numeric formats 2..5 only
+  uint8_t valueWidth = 0;    // width of the value text produced
   uint8_t displayWidth = 0;  // columns taken on the line
-  uint8_t column = 0;  // first column, from 0
-  uint8_t line = 0;  // from 1
-  uint8_t summaryRef = 0;  // summaries: Database reference of the summarized field, 0 for a formula
+  uint8_t column = 0;        // first column, from 0
+  uint8_t line = 0;          // from 1
+  uint8_t summaryRef = 0;    // summaries: Database reference of the summarized field, 0 for a formula
   uint8_t summaryField = 0;  // summaries: field summarized, or kCalculatedValue
-  uint8_t cumulative = 0;  // 1: the summary is never reset
+  uint8_t cumulative = 0;    // 1: the summary is never reset
   uint8_t trim = 0;
   uint8_t absolute = 0;  // 1: printed at its own column whatever precedes it
   uint8_t onlyWhenChanged = 0;
-  std::string name;  // up to 19 characters: the field name without trailing blanks, or the special name
+  std::string name;     // up to 19 characters: the field name without trailing blanks, or the special name
   std::string formula;  // up to 255 characters, typed form (field names in braces)
 
   bool operator==(const LayoutItem&) const = default;

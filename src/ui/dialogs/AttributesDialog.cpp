@@ -108,7 +108,8 @@ AttributesDialog::AttributesDialog(AttributesEditor& editor, Prompter& prompter,
   m_summary = numbered(new QListWidget(this), kSummaryList);
   summaryLabel->setBuddy(m_summary);
   m_summary->setFixedHeight(m_summary->fontMetrics().lineSpacing() * 5 + 8);
-  for (const SummaryChoice& choice : m_editor.summaryChoices()) m_summary->addItem(fromStoredText(choice.text));
+  for (const SummaryChoice& choice : m_editor.summaryChoices())
+    m_summary->addItem(fromStoredText(choice.text));
   options->addWidget(summaryLabel);
   options->addWidget(m_summary);
   options->addStretch();
@@ -120,7 +121,8 @@ AttributesDialog::AttributesDialog(AttributesEditor& editor, Prompter& prompter,
 
   // Lower half: the formula and the lists of names to insert into it.
   auto* lower = new QGridLayout;
-  auto* formulaLabel = numbered(new QLabel(QStringLiteral("&Value of Calculated Field:"), this), kFormulaLabel);
+  auto* formulaLabel =
+      numbered(new QLabel(QStringLiteral("&Value of Calculated Field:"), this), kFormulaLabel);
   m_formula = numbered(new QLineEdit(this), kFormulaBox);
   m_formula->setMaxLength(kItemFormulaCapacity);
   formulaLabel->setBuddy(m_formula);
@@ -131,12 +133,14 @@ AttributesDialog::AttributesDialog(AttributesEditor& editor, Prompter& prompter,
   auto* functionsLabel = numbered(new QLabel(QStringLiteral("F&unction"), this), kFunctionLabel);
   m_functions = numbered(new QListWidget(this), kFunctionList);
   functionsLabel->setBuddy(m_functions);
-  for (const std::string& name : AttributesEditor::functionNames()) m_functions->addItem(fromStoredText(name));
+  for (const std::string& name : AttributesEditor::functionNames())
+    m_functions->addItem(fromStoredText(name));
   const int listHeight = m_fields->fontMetrics().lineSpacing() * 7 + 8;
   m_fields->setFixedHeight(listHeight);
   m_functions->setFixedHeight(listHeight);
   auto* hint = numbered(
-      new QLabel(QStringLiteral("Double-click a name, or press Ctrl+Enter, to insert it at the cursor."), this),
+      new QLabel(QStringLiteral("Double-click a name, or press Ctrl+Enter, to insert it at the cursor."),
+                 this),
       kInsertHint);
   lower->addWidget(formulaLabel, 0, 0, 1, 2);
   lower->addWidget(m_formula, 1, 0, 1, 2);
@@ -219,7 +223,8 @@ void AttributesDialog::refresh() {
   for (int i = 0; i < 4; ++i) m_boxes[i]->setChecked(m_editor.checked(kBoxIds[i]));
   if (m_summary->count() > 0) m_summary->setCurrentRow(m_editor.summaryIndex());
   const bool formula = m_editor.formulaEnabled();
-  if (toStoredText(m_formula->text()) != m_editor.formula()) m_formula->setText(fromStoredText(m_editor.formula()));
+  if (toStoredText(m_formula->text()) != m_editor.formula())
+    m_formula->setText(fromStoredText(m_editor.formula()));
   for (QWidget* w : {static_cast<QWidget*>(m_formula), static_cast<QWidget*>(m_fields),
                      static_cast<QWidget*>(m_functions)})
     w->setEnabled(formula);
@@ -263,9 +268,9 @@ void AttributesDialog::accept() {
   QDialog::accept();
 }
 
-std::optional<LayoutItem> runAttributesDialog(const LayoutItem& item, LayoutKind kind, int room, Workspace& ws,
-                                              int layoutDatabase, const DatabaseRefs& refs, bool usDates,
-                                              QWidget* parent) {
+std::optional<LayoutItem> runAttributesDialog(const LayoutItem& item, LayoutKind kind, int room,
+                                              Workspace& ws, int layoutDatabase, const DatabaseRefs& refs,
+                                              bool usDates, QWidget* parent) {
   AttributesEditor editor(item, kind, room, ws, layoutDatabase, refs, usDates);
   AttributesDialog dialog(editor, ws.prompter(), parent);
   QObject::connect(&dialog, &AttributesDialog::helpRequested, &dialog,

@@ -74,8 +74,8 @@ class AttributesDialog : public QDialog {
 
 // Runs DSNFLD on a copy of `item` (see AttributesEditor); the edited copy after OK, nothing
 // after Cancel.
-std::optional<LayoutItem> runAttributesDialog(const LayoutItem& item, LayoutKind kind, int room, Workspace& ws,
-                                              int layoutDatabase, const DatabaseRefs& refs, bool usDates,
-                                              QWidget* parent);
+std::optional<LayoutItem> runAttributesDialog(const LayoutItem& item, LayoutKind kind, int room,
+                                              Workspace& ws, int layoutDatabase, const DatabaseRefs& refs,
+                                              bool usDates, QWidget* parent);
 
 }  // namespace qb::ui

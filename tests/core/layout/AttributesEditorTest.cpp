@@ -8,6 +8,7 @@
 #include "core/layout/AttributesEditor.h"
 #include "core/layout/DatabaseRef.h"
 #include "core/layout/LayoutItem.h"
+#include "core/values/FieldFormats.h"
 
 namespace qb::test {
 namespace {
@@ -206,11 +207,13 @@ TEST(AttributesEditor, TypesFormatsAndDecimalsOfferedPerItem) {
 
 TEST(AttributesEditor, WidthIsClampedToTheRoomAndSetsBothWidths) {
   AttributesFixture fx;
-  AttributesEditor e = fx.editor(fieldItem(14, 1, FieldType::Character, "Customer", 12), LayoutKind::Label, 30);
+  AttributesEditor e =
+      fx.editor(fieldItem(14, 1, FieldType::Character, "Customer", 12), LayoutKind::Label, 30);
   EXPECT_EQ(e.validWidthsText(), "1- 30");
   EXPECT_EQ(fx.editor(special(247), LayoutKind::Report, 7).validWidthsText(), "1-  7");
   EXPECT_EQ(fx.editor(special(247), LayoutKind::Report, 132).validWidthsText(), "1-132");
-  for (const auto& [typed, kept] : std::vector<std::pair<int, int>>{{8, 8}, {31, 30}, {0, 1}, {-5, 1}, {30, 30}}) {
+  for (const auto& [typed, kept] :
+       std::vector<std::pair<int, int>>{{8, 8}, {31, 30}, {0, 1}, {-5, 1}, {30, 30}}) {
     e.setWidth(typed);
     EXPECT_EQ(e.item().valueWidth, kept) << typed;
     EXPECT_EQ(e.item().displayWidth, kept) << typed;
@@ -234,13 +237,14 @@ TEST(AttributesEditor, SummaryFieldListFiltersByTypeAndChoosingAFieldDropsTheFor
   AttributesFixture fx;
   const auto texts = [&](int code) {
     std::vector<std::string> out;
-    for (const SummaryChoice& c : fx.editor(special(code)).summaryChoices()) out.push_back(c.text);
+    const AttributesEditor e = fx.editor(special(code));
+    for (const SummaryChoice& c : e.summaryChoices()) out.push_back(c.text);
     return out;
   };
-  EXPECT_EQ(texts(255), (std::vector<std::string>{"<Calcultd>", "Amount", "Spent", "Clients~Balance",
-                                                  "Cities~People"}));
-  EXPECT_EQ(texts(252), (std::vector<std::string>{"<Calcultd>", "Amount", "Ordered", "Spent", "Clients~Balance",
-                                                  "Cities~People", "Regions~Opened"}));
+  EXPECT_EQ(texts(255),
+            (std::vector<std::string>{"<Calcultd>", "Amount", "Spent", "Clients~Balance", "Cities~People"}));
+  EXPECT_EQ(texts(252), (std::vector<std::string>{"<Calcultd>", "Amount", "Ordered", "Spent",
+                                                  "Clients~Balance", "Cities~People", "Regions~Opened"}));
   EXPECT_EQ(texts(251).size(), 1u + 5 + 3 + 2 + 2);
   EXPECT_EQ(texts(251)[9], "Cities~Town");
   EXPECT_TRUE(fx.editor(special(246)).summaryChoices().empty());
@@ -279,9 +283,9 @@ TEST(AttributesEditor, NamesAreInsertedAtTheCaretWithinTheFormulaLimit) {
   AttributesEditor e = fx.editor(special(246), LayoutKind::Form);
   // The formula may name the fields of Orders and of its slaves (Clients, then Cities), not
   // those of its master Regions.
-  EXPECT_EQ(e.fieldNames(), (std::vector<std::string>{"Customer", "Amount", "Ordered", "Spent", "Note",
-                                                      "Clients~Name", "Clients~Balance", "Clients~Town",
-                                                      "Cities~Town", "Cities~People"}));
+  EXPECT_EQ(e.fieldNames(),
+            (std::vector<std::string>{"Customer", "Amount", "Ordered", "Spent", "Note", "Clients~Name",
+                                      "Clients~Balance", "Clients~Town", "Cities~Town", "Cities~People"}));
   ASSERT_EQ(AttributesEditor::functionNames().size(), 41u);
   EXPECT_EQ(AttributesEditor::functionNames()[36], "Today");
   EXPECT_EQ(AttributesEditor::functionInsertion(0), "@Abs(");
@@ -311,7 +315,7 @@ TEST(AttributesEditor, OkChecksTheFormulaAndAsksAgainUntilAcceptedOrCancelled) {
     int format;
     bool usDates;
     std::string formula;
-    std::vector<std::string> answers;  // then Cancel
+    std::vector<std::string> answers;                        // then Cancel
     std::vector<std::pair<std::string, std::string>> asked;  // caption, prompt
     std::string result;
   };
@@ -326,7 +330,14 @@ TEST(AttributesEditor, OkChecksTheFormulaAndAsksAgainUntilAcceptedOrCancelled) {
        {{"Formula Error: Invalid Function Name", "New Formula:"},
         {"Formula Error: No Parentheses after Function", "New Formula:"}},
        "{Amount}*2"},
-      {"unknown field, cancelled", 1, 1, true, "{Nosuch}", {}, {{"Formula Error: Invalid Field Name", "New Formula:"}}, ""},
+      {"unknown field, cancelled",
+       1,
+       1,
+       true,
+       "{Nosuch}",
+       {},
+       {{"Formula Error: Invalid Field Name", "New Formula:"}},
+       ""},
       {"linked field", 1, 1, true, "{Clients~Name}", {}, {}, "{Clients~Name}"},
       {"bad date, US prompt",
        3,
@@ -336,8 +347,22 @@ TEST(AttributesEditor, OkChecksTheFormulaAndAsksAgainUntilAcceptedOrCancelled) {
        {"7/4/90"},
        {{"Invalid Date Entry", "New Date:  (in format mm-dd-yyyy)"}},
        "07-04-1990"},
-      {"bad date, international prompt", 3, 1, false, "13/45/90", {}, {{"Invalid Date Entry", "New Date:  (in format dd.mm.yyyy)"}}, ""},
-      {"bad time", 4, 1, true, "90:00", {}, {{"Invalid Time Entry", "New Time:   (in format hhh:mm:ss)"}}, ""},
+      {"bad date, international prompt",
+       3,
+       1,
+       false,
+       "13/45/90",
+       {},
+       {{"Invalid Date Entry", "New Date:  (in format dd.mm.yyyy)"}},
+       ""},
+      {"bad time",
+       4,
+       1,
+       true,
+       "90:00",
+       {},
+       {{"Invalid Time Entry", "New Time:   (in format hhh:mm:ss)"}},
+       ""},
   };
   for (const Case& c : cases) {
     LayoutItem item = special(246);
@@ -356,7 +381,9 @@ TEST(AttributesEditor, OkChecksTheFormulaAndAsksAgainUntilAcceptedOrCancelled) {
       EXPECT_EQ(a.limit, 255) << c.what;
     }
     EXPECT_EQ(asked, c.asked) << c.what;
-    if (!prompter.asked.empty()) EXPECT_EQ(prompter.asked.front().text, c.formula) << c.what;
+    if (!prompter.asked.empty()) {
+      EXPECT_EQ(prompter.asked.front().text, c.formula) << c.what;
+    }
   }
 }
 

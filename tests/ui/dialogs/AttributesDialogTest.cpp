@@ -68,7 +68,8 @@ class AttributesDialogTest : public test::DialogScriptTest {
   }
 
   std::optional<LayoutItem> run(const LayoutItem& item, LayoutKind kind, int room) {
-    return ui::runAttributesDialog(item, kind, room, ws, orders, numberDatabaseRefs(ws, orders), true, nullptr);
+    return ui::runAttributesDialog(item, kind, room, ws, orders, numberDatabaseRefs(ws, orders), true,
+                                   nullptr);
   }
 };
 
