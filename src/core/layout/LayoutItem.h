@@ -115,4 +115,16 @@ constexpr uint8_t specialItemType(int code) {
   return 1;
 }
 
+// A special item as it is placed: its name and type, format 1 without decimals, `width` (the
+// room on the line up to the next item) as both widths, and a summary summarizing its formula.
+inline LayoutItem placedSpecialItem(int code, int width) {
+  LayoutItem item;
+  item.code = static_cast<uint8_t>(code);
+  item.type = specialItemType(code);
+  item.name = std::string(specialItemName(code));
+  item.valueWidth = item.displayWidth = static_cast<uint8_t>(width);
+  if (isSummaryItem(code)) item.summaryField = kCalculatedValue;
+  return item;
+}
+
 }  // namespace qb

@@ -67,6 +67,9 @@ AttributesDialog::AttributesDialog(AttributesEditor& editor, Prompter& prompter,
   auto* validWidths = numbered(new QLabel(fromStoredText(m_editor.validWidthsText()), this), kValidWidths);
   validWidths->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   m_validDecimals->setFont(validWidths->font());
+  // Room for the longest text from the start, so that the text can change without a new layout.
+  m_validDecimals->setMinimumWidth(
+      QFontMetrics(validWidths->font()).horizontalAdvance(QStringLiteral("0-18")));
 
   auto* typeLabel = new QLabel(QStringLiteral("&Type:"), this);
   typeLabel->setBuddy(m_types);

@@ -60,15 +60,7 @@ struct AttributesFixture : DatabaseFixture {
   }
 };
 
-LayoutItem special(int code) {
-  LayoutItem item;
-  item.code = static_cast<uint8_t>(code);
-  item.type = specialItemType(code);
-  item.name = std::string(specialItemName(code));
-  item.valueWidth = item.displayWidth = 12;
-  item.summaryField = isSummaryItem(code) ? kCalculatedValue : 0;
-  return item;
-}
+LayoutItem special(int code) { return placedSpecialItem(code, 12); }
 
 LayoutItem fieldItem(int ref, int field, FieldType type, const std::string& name, int width) {
   LayoutItem item;
@@ -90,6 +82,14 @@ TEST(LayoutItemNames, SpecialItemsKeepTheirFixedNamesAndTypes) {
   EXPECT_EQ(specialItemType(247), 3);
   EXPECT_EQ(specialItemType(248), 4);
   EXPECT_EQ(specialItemType(255), 2);
+  const LayoutItem date = placedSpecialItem(247, 30);
+  EXPECT_EQ(date.name, "{Date}");
+  EXPECT_EQ(date.type, 3);
+  EXPECT_EQ(date.format, 1);
+  EXPECT_EQ(date.valueWidth, 30);
+  EXPECT_EQ(date.displayWidth, 30);
+  EXPECT_EQ(date.summaryField, 0);
+  EXPECT_EQ(placedSpecialItem(255, 30).summaryField, kCalculatedValue);
   EXPECT_EQ(itemFieldType(5), FieldType::Extended);
   EXPECT_FALSE(itemFieldType(0).has_value());
 }

@@ -49,7 +49,7 @@ void doubleClick(QListWidget* list, const QString& text) {
 
 class AttributesDialogTest : public test::DialogScriptTest {
  protected:
-  TempDir dir;
+  test::TempDir dir;
   ui::UiPrompter prompter;
   Workspace ws{prompter};
   int orders = 0;
@@ -73,15 +73,7 @@ class AttributesDialogTest : public test::DialogScriptTest {
   }
 };
 
-LayoutItem special(int code) {
-  LayoutItem item;
-  item.code = static_cast<uint8_t>(code);
-  item.type = specialItemType(code);
-  item.name = std::string(specialItemName(code));
-  item.valueWidth = item.displayWidth = 10;
-  item.summaryField = isSummaryItem(code) ? kCalculatedValue : 0;
-  return item;
-}
+LayoutItem special(int code) { return placedSpecialItem(code, 10); }
 
 TEST_F(AttributesDialogTest, ReportSummaryTakesWidthBoxesAndAFormulaAskedForAgain) {
   LayoutItem sum = special(kSumItem);
@@ -105,6 +97,7 @@ TEST_F(AttributesDialogTest, ReportSummaryTakesWidthBoxesAndAFormulaAskedForAgai
     emit control<QComboBox>(d, 102)->activated(2);
     auto* decimals = control<QLineEdit>(d, 103);
     EXPECT_TRUE(decimals->isEnabled());
+    EXPECT_EQ(control<QLabel>(d, 105)->text(), "0-18");
     decimals->setText("2");
     control<QLineEdit>(d, 104)->setText("99");
     emit control<QLineEdit>(d, 104)->editingFinished();
