@@ -111,6 +111,11 @@ TEST_F(AttributesDialogTest, ReportSummaryTakesWidthBoxesAndAFormulaAskedForAgai
     doubleClick(control<QListWidget>(d, 128), "Abs");
     doubleClick(control<QListWidget>(d, 126), "Amount");
     EXPECT_EQ(formula->text(), "@Abs({Amount}@Foo(1)");
+    auto* functions = control<QListWidget>(d, 128);
+    functions->setCurrentRow(24);  // Pi
+    formula->setCursorPosition(formula->text().size());
+    QTest::keyClick(functions, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(formula->text(), "@Abs({Amount}@Foo(1)@Pi(");
     formula->setText("@Foo(1)");
     emit formula->textEdited(formula->text());
 
