@@ -283,13 +283,26 @@ TEST_F(DesignDialogTest, TheDialogShowsTheRowsOfTheDatabaseAndScrollsTheGridWith
   dsn.click(323);
   EXPECT_EQ(dialog.gridText(1, 0), "Qty");
 
+  // A duplicate name is asked again in the input box.
+  QString asked;
+  DialogRunner::scriptNext([&asked](QDialog* input) {
+    asked = input->windowTitle() + "|" + input->findChild<QLabel*>("id100")->text();
+    input->findChild<QLineEdit*>("id101")->setText("Place");
+    return int(QDialog::Accepted);
+  });
+  dsn.row(3);
+  dsn.type(102, "NAME");
+  EXPECT_EQ(asked, "Duplicate Field Name|New Field Name:");
+  EXPECT_EQ(dsn.box(102)->text(), "Place");
+  EXPECT_EQ(dialog.gridText(2, 0), "Place");
+
   // The grid follows the list's first visible row.
   dsn.list()->verticalScrollBar()->setValue(100);
   QApplication::processEvents();
   EXPECT_EQ(dialog.firstVisibleRow(), 101);
   EXPECT_EQ(dialog.gridText(0, 0), "");
   dsn.list()->verticalScrollBar()->setValue(0);
-  EXPECT_EQ(dialog.gridText(2, 0), "City");
+  EXPECT_EQ(dialog.gridText(2, 0), "Place");
 
   dsn.click(1000);
   EXPECT_EQ(helpTopic, 9);
