@@ -280,8 +280,10 @@ SaveResult saveChanged(Workspace& ws, int slot, const std::vector<const DesignRo
                     tempData = temp.filePath(temp.name, ".dta");
   const bool tempExtended = temp.hasExtendedField();
   const std::string tempExtendedPath = temp.filePath(temp.name, ".ext");
-  std::vector<std::string> indexPaths;
-  for (const IndexDef& index : temp.indexes) indexPaths.push_back(temp.filePath(index.name, ".ndx"));
+  std::vector<std::pair<std::string, int>> indexFiles;  // path and new key length
+  for (int i = 1; i <= temp.indexCount(); ++i)
+    indexFiles.emplace_back(temp.filePath(temp.index(i).name, ".ndx"),
+                            temp.keyLengths[static_cast<size_t>(i - 1)]);
 
   destroyDatabase(temporarySlot);
   destroyDatabase(ws.slot(slot));
@@ -291,8 +293,13 @@ SaveResult saveChanged(Workspace& ws, int slot, const std::vector<const DesignRo
     replaceFile(tempExtendedPath, extendedPath);
   else
     removeFile(extendedPath);
-  // Made anew, empty, for the new key lengths when the Database opens; the reindex fills them.
-  for (const std::string& path : indexPaths) removeFile(path);
+  // Made anew, empty, for the new key lengths, so that the open finds sound files (a missing one
+  // beside records would be taken for a crash and repaired); the reindex then fills them.
+  for (const auto& [path, keyLength] : indexFiles) {
+    removeFile(path);
+    IndexFile file(ws.pageCache(), ws.fileSystem());
+    if (file.createIndexFile(path, keyLength)) file.closeIndexFile();
+  }
 
   if (!reopen(ws, slot, directory, name, dateStyle)) return SaveResult::Ok;
   Database& db = *ws.database(slot);

@@ -17,6 +17,7 @@
 #include "core/platform/FileNames.h"
 #include "core/selection/ConditionEvaluation.h"
 #include "core/selection/Summary.h"
+#include "ui/dialogs/DesignDialog.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/HelpWindow.h"
@@ -132,16 +133,39 @@ bool DatabaseWindows::openPath(const QString& path) {
   const std::string existing =
       findExistingFile(directory, QFileInfo(file).fileName().toStdString(), m_ws.fileSystem());
   if (existing.empty()) {
-    // A name that is no Database yet is one to design. Nothing is made on disk until the design
-    // dialog ends with OK, so there is nothing to remove here.
-    const QString text = isGranted(m_frame.accessLevel(), Privilege::CreateDatabase)
-                             ? AppFrame::notAvailableText(cmd::DesignDatabase)
-                             : QString::fromLatin1(kUnableToOpenDatabase);
-    DialogRunner::message(&m_frame, text, QStringLiteral("Error"), PromptIcon::Information);
+    if (isGranted(m_frame.accessLevel(), Privilege::CreateDatabase))
+      return designNewDatabase(directory, file);
+    DialogRunner::message(&m_frame, QString::fromLatin1(kUnableToOpenDatabase), QStringLiteral("Error"),
+                          PromptIcon::Information);
     return false;
   }
   WaitCursor wait;
   return openExisting(directory, databaseNameOf(file), WindowState{});
+}
+
+// A name that is no Database yet is one to design: the design dialog runs on a scratch record in
+// slot 0 named by the file's stem (8 characters at most); nothing is made on disk until its OK
+// writes the design, and the window that then opens the Database makes its empty files.
+bool DatabaseWindows::designNewDatabase(const std::string& directory, const QString& file) {
+  const QString stem = QFileInfo(file).fileName().section(QLatin1Char('.'), 0, 0).left(kNameLength);
+  const std::string name = stem.toStdString();
+  // A longer name cut to eight characters may name a Database that exists: that one is opened,
+  // never designed over.
+  if (!stem.isEmpty() && !findExistingFile(directory, name + ".dsn", m_ws.fileSystem()).empty()) {
+    WaitCursor wait;
+    return openExisting(directory, capitalised(stem), WindowState{});
+  }
+  if (stem.isEmpty() || m_ws.database(0)) {
+    DialogRunner::message(&m_frame, QString::fromLatin1(kUnableToOpenDatabase), QStringLiteral("Error"),
+                          PromptIcon::Information);
+    return false;
+  }
+  m_ws.slot(0) = constructDatabase(m_ws, directory, name, 0, m_settings.usDates ? 1 : 0);
+  const DesignOutcome outcome = runDesignDialog(m_ws, 0, m_settings.usDates, &m_frame);
+  destroyDatabase(m_ws.slot(0));
+  if (outcome == DesignOutcome::Cancelled) return false;
+  WaitCursor wait;
+  return openExisting(directory, capitalised(stem), WindowState{});
 }
 
 bool DatabaseWindows::openSaved(const WindowState& state) {

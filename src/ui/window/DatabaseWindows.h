@@ -49,8 +49,9 @@ class DatabaseWindows : public QObject {
   // Opens the Database PATH (its .dsn file; found ignoring letter case) as Open Database does
   // after its dialog: a Database that a window shows already is brought to the front; a new
   // window shows it, its linked Databases in windows of their own. A file that does not exist
-  // is a new Database to design (not available yet) from AccessLevel Design up, otherwise
-  // "Unable to open this Database.". True when a window shows the Database afterwards.
+  // is a new Database to design from AccessLevel Design up (the database design dialog on a
+  // scratch record; its OK writes the design and a window opens it), otherwise "Unable to open
+  // this Database.". True when a window shows the Database afterwards.
   bool openPath(const QString& path);
   // Reopens one saved window in its place and on its records; false when its Database cannot be
   // opened (its message was shown).
@@ -80,6 +81,8 @@ class DatabaseWindows : public QObject {
   DatabaseWindow* makeWindow(const std::string& directory, const QString& name, const WindowState& state);
   bool openExisting(const std::string& directory, const QString& name, const WindowState& state);
   void openLinkedAndRefresh(DatabaseWindow* opened);
+  // The design of a new Database named by the file `file` (which does not exist) in `directory`.
+  bool designNewDatabase(const std::string& directory, const QString& file);
   // Activates the window and gives it the focus; a minimized one is restored when asked.
   void bringToFront(DatabaseWindow* window, bool restoreMinimized);
 

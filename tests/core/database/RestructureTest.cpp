@@ -147,6 +147,7 @@ TEST_F(RestructureTest, RedesignConvertsRenumbersAndRebuildsIndexes) {
   fx.prompter.answer = true;  // continue; keep the table and form
   ASSERT_EQ(saveDesign(fx.ws, slot, rows, runJob), SaveResult::Ok);
   EXPECT_EQ(fx.prompter.questions, (std::vector<std::string>{kDesignChangedQuestion, kKeepLayoutQuestion}));
+  EXPECT_TRUE(fx.prompter.messages.empty()) << fx.prompter.messages.front();  // no repair at the reopen
   EXPECT_EQ(titles,
             (std::vector<std::string>{"Redesigning Database:  Stock", "Reindexing Database:  Stock"}));
   EXPECT_FALSE(temporaryFilesLeft());

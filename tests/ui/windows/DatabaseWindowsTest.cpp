@@ -125,24 +125,35 @@ TEST_F(DatabaseWindowsTest, OpenDatabaseOpensOneWindowPerDatabase) {
   EXPECT_TRUE(DialogRunner::shownTexts().isEmpty()) << DialogRunner::shownTexts().join('\n').toStdString();
 }
 
-TEST_F(DatabaseWindowsTest, AMissingDatabaseIsNotCreated) {
+TEST_F(DatabaseWindowsTest, AMissingDatabaseIsDesignedOnlyFromTheDesignLevelAndNothingIsLeftOnCancel) {
   struct Case {
     AccessLevel level;
-    QString text;
+    QString dialog;  // the dialog that comes up, or empty
+    QStringList texts;
   };
   const Case cases[] = {
-      {AccessLevel::Security, AppFrame::notAvailableText(cmd::DesignDatabase)},
-      {AccessLevel::Design, AppFrame::notAvailableText(cmd::DesignDatabase)},
-      {AccessLevel::Edit, QStringLiteral("Unable to open this Database.")},
+      {AccessLevel::Security, QStringLiteral("DSNBASE"), {}},
+      {AccessLevel::Design, QStringLiteral("DSNBASE"), {}},
+      {AccessLevel::Edit, QString(), {QStringLiteral("Unable to open this Database.")}},
   };
   for (const Case& c : cases) {
     DialogRunner::clearScript();
     frame.setAccessLevel(c.level);
-    DialogRunner::scriptNext(QMessageBox::Ok);
+    QString shown;
+    if (c.dialog.isEmpty()) {
+      DialogRunner::scriptNext(QMessageBox::Ok);
+    } else {
+      DialogRunner::scriptNext([&shown](QDialog* d) {
+        shown = d->objectName();
+        return int(QDialog::Rejected);
+      });
+    }
     EXPECT_FALSE(windows.openPath(path("newbase.dsn")));
-    EXPECT_EQ(DialogRunner::shownTexts(), QStringList{c.text});
+    EXPECT_EQ(shown, c.dialog);
+    EXPECT_EQ(DialogRunner::shownTexts(), c.texts);
     EXPECT_TRUE(folderListing(dir.path()).empty()) << "no file may be left behind";
     EXPECT_TRUE(captions(frame).isEmpty());
+    EXPECT_EQ(ws.database(0), nullptr);
   }
 }
 
