@@ -28,6 +28,7 @@ IndexDesignDialog::IndexDesignDialog(Database& db, int index, const QString& cap
                        101, this);
   m_fields = makeChoiceList(102, 12, 8, this);
   m_orders = makeChoiceList(103, 12, 2, this);
+  m_orders->setFixedHeight(m_orders->minimumHeight());
   for (int order : {KeyRow::kAscending, KeyRow::kDescending})
     m_orders->addItem(QString::fromStdString(IndexDesignModel::orderText(order)));
 

@@ -54,6 +54,9 @@ LinksDialog::LinksDialog(Workspace& ws, int active, QWidget* parent)
   fill(m_databases, m_model->databaseChoices());
   m_indexes = makeChoiceList(104, 20, 5, this);
   m_masterFields = makeChoiceList(105, 11, 5, this);
+  m_kinds->setFixedHeight(m_kinds->minimumHeight());
+  for (QListWidget* list : {m_databases, m_indexes, m_masterFields})
+    list->setFixedHeight(list->minimumHeight());
 
   auto* ok = numberedButton(QStringLiteral("OK"), 1, this);
   ok->setDefault(true);
