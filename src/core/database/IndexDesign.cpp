@@ -8,6 +8,7 @@
 #include "core/database/DesignFile.h"
 #include "core/database/IndexKey.h"
 #include "core/database/Restructure.h"
+#include "core/database/RowList.h"
 #include "core/database/Workspace.h"
 #include "core/platform/FileNames.h"
 
@@ -126,17 +127,9 @@ void IndexDesignModel::chooseOrder(int r, int order) {
   if (row.field != 0 && (order == KeyRow::kAscending || order == KeyRow::kDescending)) row.order = order;
 }
 
-void IndexDesignModel::insertRow(int r) {
-  if (r < 1 || r > kRows) return;
-  std::move_backward(m_rows.begin() + (r - 1), m_rows.end() - 1, m_rows.end());
-  m_rows[static_cast<size_t>(r - 1)] = KeyRow{};
-}
+void IndexDesignModel::insertRow(int r) { insertEmptyRow(m_rows, r); }
 
-void IndexDesignModel::deleteRow(int r) {
-  if (r < 1 || r > kRows) return;
-  std::move(m_rows.begin() + r, m_rows.end(), m_rows.begin() + (r - 1));
-  m_rows.back() = KeyRow{};
-}
+void IndexDesignModel::deleteRow(int r) { removeRow(m_rows, r); }
 
 void IndexDesignModel::clear() { m_rows.fill(KeyRow{}); }
 

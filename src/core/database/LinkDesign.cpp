@@ -5,6 +5,7 @@
 #include "core/database/Database.h"
 #include "core/database/DesignFile.h"
 #include "core/database/Links.h"
+#include "core/database/RowList.h"
 #include "core/database/Workspace.h"
 
 namespace qb {
@@ -157,17 +158,9 @@ void LinksModel::chooseMasterField(int r, int field) {
   m_rows[static_cast<size_t>(r - 1)].masterField = static_cast<uint8_t>(field);
 }
 
-void LinksModel::insertRow(int r) {
-  if (r < 1 || r > kRows) return;
-  std::move_backward(m_rows.begin() + (r - 1), m_rows.end() - 1, m_rows.end());
-  m_rows[static_cast<size_t>(r - 1)] = LinkDef{};
-}
+void LinksModel::insertRow(int r) { insertEmptyRow(m_rows, r); }
 
-void LinksModel::deleteRow(int r) {
-  if (r < 1 || r > kRows) return;
-  std::move(m_rows.begin() + r, m_rows.end(), m_rows.begin() + (r - 1));
-  m_rows.back() = LinkDef{};
-}
+void LinksModel::deleteRow(int r) { removeRow(m_rows, r); }
 
 void LinksModel::clear() { m_rows.fill(LinkDef{}); }
 

@@ -1,6 +1,8 @@
 #include "ui/dialogs/DialogControls.h"
 
+#include <QDialog>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -30,6 +32,25 @@ QPushButton* helpButton(int topic, QWidget* parent) {
   QPushButton* help = numberedButton(QStringLiteral("&Help..."), 1000, parent);
   QObject::connect(help, &QPushButton::clicked, parent, [topic] { HelpWindow::shared()->showTopic(topic); });
   return help;
+}
+
+QHBoxLayout* rowEditingButtons(QDialog* dialog, int helpTopic, const std::function<void(int)>& edit) {
+  auto* row = new QHBoxLayout;
+  const std::pair<const char*, int> editing[] = {
+      {"&Insert", kInsertRowButton}, {"&Delete", kDeleteRowButton}, {"C&lear", kClearRowsButton}};
+  for (const auto& [text, number] : editing) {
+    QPushButton* button = numberedButton(QString::fromLatin1(text), number, dialog);
+    QObject::connect(button, &QPushButton::clicked, dialog, [edit, number = number] { edit(number); });
+    row->addWidget(button);
+  }
+  row->addStretch();
+  QPushButton* ok = numberedButton(QStringLiteral("OK"), 1, dialog);
+  ok->setDefault(true);
+  QPushButton* cancel = numberedButton(QStringLiteral("Cancel"), 2, dialog);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  for (QPushButton* button : {ok, cancel, helpButton(helpTopic, dialog)}) row->addWidget(button);
+  return row;
 }
 
 QTableWidget* makeRowGrid(int rows, const QStringList& headers, const std::vector<int>& widths, int number,

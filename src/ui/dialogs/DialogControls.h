@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
+class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -18,6 +21,22 @@ namespace qb::ui {
 QPushButton* numberedButton(const QString& text, int number, QWidget* parent);
 // "&Help..." (control 1000), opening help topic `topic`.
 QPushButton* helpButton(int topic, QWidget* parent);
+
+// The buttons of the dialogs that edit a list of rows.
+inline constexpr int kInsertRowButton = 322;
+inline constexpr int kDeleteRowButton = 323;
+inline constexpr int kClearRowsButton = 324;
+// Their bottom row: Insert, Delete and Clear on the left, each calling `edit` with its number;
+// OK (1, the default, calling the dialog's accept), Cancel (2) and Help (1000, topic
+// `helpTopic`) on the right.
+QHBoxLayout* rowEditingButtons(QDialog* dialog, int helpTopic, const std::function<void(int)>& edit);
+// What button `button` of that row does to the rows of `model` (rows counted from 1).
+template <typename Model>
+void editRows(Model& model, int button, int selectedRow) {
+  if (button == kInsertRowButton) model.insertRow(selectedRow);
+  if (button == kDeleteRowButton) model.deleteRow(selectedRow);
+  if (button == kClearRowsButton) model.clear();
+}
 
 // A grid of `rows` numbered rows (the row numbers as its vertical header) and one column per
 // header, each `widths` characters of the fixed font wide; whole rows are selected one at a time

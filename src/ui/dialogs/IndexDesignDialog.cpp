@@ -32,28 +32,6 @@ IndexDesignDialog::IndexDesignDialog(Database& db, int index, const QString& cap
   for (int order : {KeyRow::kAscending, KeyRow::kDescending})
     m_orders->addItem(QString::fromStdString(IndexDesignModel::orderText(order)));
 
-  auto* ok = numberedButton(QStringLiteral("OK"), 1, this);
-  ok->setDefault(true);
-  auto* cancel = numberedButton(QStringLiteral("Cancel"), 2, this);
-  auto* insert = numberedButton(QStringLiteral("&Insert"), 322, this);
-  auto* remove = numberedButton(QStringLiteral("&Delete"), 323, this);
-  auto* clear = numberedButton(QStringLiteral("C&lear"), 324, this);
-  auto* help = helpButton(kHelpTopic, this);
-
-  connect(ok, &QPushButton::clicked, this, &IndexDesignDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(insert, &QPushButton::clicked, this, [this] {
-    m_model->insertRow(selectedRow());
-    showRows();
-  });
-  connect(remove, &QPushButton::clicked, this, [this] {
-    m_model->deleteRow(selectedRow());
-    showRows();
-  });
-  connect(clear, &QPushButton::clicked, this, [this] {
-    m_model->clear();
-    showRows();
-  });
   connect(m_grid, &QTableWidget::currentCellChanged, this, [this] { rowSelected(); });
   connect(m_fields, &QListWidget::currentRowChanged, this, &IndexDesignDialog::fieldChosen);
   connect(m_orders, &QListWidget::currentRowChanged, this, &IndexDesignDialog::orderChosen);
@@ -65,10 +43,10 @@ IndexDesignDialog::IndexDesignDialog(Database& db, int index, const QString& cap
   lists->addWidget(m_grid, 1, 0);
   lists->addWidget(m_fields, 1, 1);
   lists->addWidget(m_orders, 1, 2, Qt::AlignTop);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {insert, remove, clear}) buttons->addWidget(b);
-  buttons->addStretch();
-  for (QPushButton* b : {ok, cancel, help}) buttons->addWidget(b);
+  QHBoxLayout* buttons = rowEditingButtons(this, kHelpTopic, [this](int button) {
+    editRows(*m_model, button, selectedRow());
+    showRows();
+  });
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(lists);
   layout->addLayout(buttons);

@@ -58,28 +58,6 @@ LinksDialog::LinksDialog(Workspace& ws, int active, QWidget* parent)
   for (QListWidget* list : {m_databases, m_indexes, m_masterFields})
     list->setFixedHeight(list->minimumHeight());
 
-  auto* ok = numberedButton(QStringLiteral("OK"), 1, this);
-  ok->setDefault(true);
-  auto* cancel = numberedButton(QStringLiteral("Cancel"), 2, this);
-  auto* insert = numberedButton(QStringLiteral("&Insert"), 322, this);
-  auto* remove = numberedButton(QStringLiteral("&Delete"), 323, this);
-  auto* clear = numberedButton(QStringLiteral("C&lear"), 324, this);
-  auto* help = helpButton(kHelpTopic, this);
-
-  connect(ok, &QPushButton::clicked, this, &LinksDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(insert, &QPushButton::clicked, this, [this] {
-    m_model->insertRow(selectedRow());
-    showRows();
-  });
-  connect(remove, &QPushButton::clicked, this, [this] {
-    m_model->deleteRow(selectedRow());
-    showRows();
-  });
-  connect(clear, &QPushButton::clicked, this, [this] {
-    m_model->clear();
-    showRows();
-  });
   connect(m_grid, &QTableWidget::currentCellChanged, this, [this] { rowSelected(); });
   connect(m_kinds, &QListWidget::currentRowChanged, this, [this](int listRow) {
     if (m_filling || listRow < 0) return;
@@ -116,10 +94,10 @@ LinksDialog::LinksDialog(Workspace& ws, int active, QWidget* parent)
   lists->addWidget(m_databases, 3, 1);
   lists->addWidget(m_indexes, 3, 2);
   lists->addWidget(m_masterFields, 3, 3);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {insert, remove, clear}) buttons->addWidget(b);
-  buttons->addStretch();
-  for (QPushButton* b : {ok, cancel, help}) buttons->addWidget(b);
+  QHBoxLayout* buttons = rowEditingButtons(this, kHelpTopic, [this](int button) {
+    editRows(*m_model, button, selectedRow());
+    showRows();
+  });
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(lists);
   layout->addLayout(buttons);
