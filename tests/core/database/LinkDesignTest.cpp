@@ -54,6 +54,18 @@ struct LinkDesignTest : ::testing::Test {
     return all;
   }
 
+  // The links dialog's OK with one link: Pets is Owners' slave through its index on Pet, looked
+  // up by Owners' Pet; then the application to every open Database.
+  bool linkPetsToOwners() {
+    LinksModel model(fx.ws, owners->databaseNumber);
+    model.chooseKind(1, LinkDef::kLinkedIsSlave);
+    model.chooseDatabase(1, pets->databaseNumber);
+    model.chooseSlaveIndex(1, ByPet);
+    model.chooseMasterField(1, Pet);
+    model.accept();
+    return applyLinkDesign(fx.ws, owners->databaseNumber);
+  }
+
   std::vector<LinkDef> storedLinks(const std::string& name) {
     auto copy = constructDatabase(fx.ws, fx.folder(), name, 0, 1);
     EXPECT_TRUE(readDesign(*copy));
@@ -174,13 +186,7 @@ TEST_F(LinkDesignTest, AppliedLinksAreMirroredWrittenAndFollowed) {
   // An old link of Pets to Owners goes; Pets' link to a Database not open stays.
   pets->links = {LinkDef{LinkDef::kLinkedIsSlave, static_cast<uint8_t>(o), 1, 1, 2, "Owners"},
                  LinkDef{LinkDef::kLinkedIsSlave, 19, 1, 1, 1, "Gone"}};
-  LinksModel model(fx.ws, o);
-  model.chooseKind(1, LinkDef::kLinkedIsSlave);
-  model.chooseDatabase(1, p);
-  model.chooseSlaveIndex(1, ByPet);
-  model.chooseMasterField(1, Pet);
-  model.accept();
-  ASSERT_TRUE(applyLinkDesign(fx.ws, o));
+  ASSERT_TRUE(linkPetsToOwners());
 
   const std::vector<LinkDef> mirrored = storedLinks("Pets");
   ASSERT_EQ(mirrored.size(), 2u);
@@ -205,15 +211,8 @@ TEST_F(LinkDesignTest, AppliedLinksAreMirroredWrittenAndFollowed) {
 }
 
 TEST_F(LinkDesignTest, ALinkTheOtherDatabaseHasNoRoomForIsDropped) {
-  const int o = owners->databaseNumber, p = pets->databaseNumber;
   pets->links.assign(kMaxLinks, LinkDef{LinkDef::kLinkedIsSlave, 19, 1, 1, 1, "Gone"});
-  LinksModel model(fx.ws, o);
-  model.chooseKind(1, LinkDef::kLinkedIsSlave);
-  model.chooseDatabase(1, p);
-  model.chooseSlaveIndex(1, ByPet);
-  model.chooseMasterField(1, Pet);
-  model.accept();
-  ASSERT_TRUE(applyLinkDesign(fx.ws, o));
+  ASSERT_TRUE(linkPetsToOwners());
   EXPECT_TRUE(owners->links.empty());
   EXPECT_TRUE(storedLinks("Owners").empty());
   EXPECT_EQ(pets->links.size(), static_cast<size_t>(kMaxLinks));
