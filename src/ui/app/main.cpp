@@ -22,6 +22,7 @@
 #include "ui/shell/UiPrompter.h"
 #include "ui/window/DatabaseWindows.h"
 #include "ui/window/DesignCommands.h"
+#include "ui/window/IndexCommands.h"
 #include "ui/window/ViewAccessibility.h"
 
 namespace {
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   qb::ui::DatabaseWindows databases(frame, workspace, session.settings());
   databases.attach(session);
   qb::ui::DesignCommands designCommands(frame, workspace, session.settings());
+  qb::ui::IndexCommands indexCommands(frame, workspace, session.settings());
 
   // 4. Before the window shows, the security code sets the access level for the whole run.
   const std::optional<qb::AccessLevel> level = session.askAccessLevel();
