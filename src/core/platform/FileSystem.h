@@ -62,6 +62,11 @@ class FileSystem {
   // The names in `directory` ("." for the empty path), without "." and ".."; empty when it
   // cannot be listed.
   virtual std::vector<std::string> list(const std::string& directory) = 0;
+  // Folders: make one (EEXIST when something of that name exists), remove an empty one, and put
+  // a folder's entries (files made, renamed or removed in it) on the disk. 0 or errno.
+  virtual int makeDirectory(const std::string& path) = 0;
+  virtual int removeDirectory(const std::string& path) = 0;
+  virtual int syncDirectory(const std::string& path) = 0;
 };
 
 // The operating system's files (POSIX).
