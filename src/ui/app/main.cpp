@@ -21,6 +21,7 @@
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/UiPrompter.h"
 #include "ui/window/DatabaseWindows.h"
+#include "ui/window/UpdateCommands.h"
 #include "ui/window/ViewAccessibility.h"
 
 namespace {
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   qb::ui::installViewAccessibility();
   qb::ui::DatabaseWindows databases(frame, workspace, session.settings());
   databases.attach(session);
+  qb::ui::UpdateCommands updateCommands(frame, workspace);
 
   // 4. Before the window shows, the security code sets the access level for the whole run.
   const std::optional<qb::AccessLevel> level = session.askAccessLevel();

@@ -92,7 +92,7 @@ UpdateDialog::UpdateDialog(Workspace& ws, Database& db, QWidget* parent)
 
   m_fields = makeList(106, this);
   for (int f : m_table->fieldChoices()) {
-    auto* item = new QListWidgetItem(fromStoredText(valuetext::trimmed(db.field(f).name)), m_fields);
+    auto* item = new QListWidgetItem(fromStoredText(std::string(valuetext::trimmed(db.field(f).name))), m_fields);
     item->setData(Qt::UserRole, f);
   }
   m_fields->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 10);
@@ -178,7 +178,7 @@ UpdateDialog::UpdateDialog(Workspace& ws, Database& db, QWidget* parent)
           [this](QListWidgetItem* item) { insertText(false, item); });
   connect(m_functions, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { insertText(true, item); });
-  connect(ok, &QPushButton::clicked, this, &UpdateDialog::accept);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &UpdateDialog::reject);
   connect(insert, &QPushButton::clicked, this, [this] {
     m_table->insertRow(selectedRow());
@@ -255,7 +255,8 @@ void UpdateDialog::insertText(bool function, QListWidgetItem* item) {
 void UpdateDialog::showRows() {
   for (int n = 1; n <= kUpdateRows; ++n) {
     const UpdateRow& row = m_table->row(n);
-    const std::string name = row.targetField ? valuetext::trimmed(m_db.field(row.targetField).name) : "";
+    const std::string name =
+        row.targetField ? std::string(valuetext::trimmed(m_db.field(row.targetField).name)) : std::string();
     m_fieldTexts[static_cast<size_t>(n - 1)]->setText(fromStoredText(name));
     m_formulaTexts[static_cast<size_t>(n - 1)]->setText(fromStoredText(row.formulaText));
   }
@@ -313,16 +314,20 @@ void UpdateDialog::removeRecordsAsked() {
   runCounted(QStringLiteral("Removing Records from Database:  "), static_cast<int>(JobKind::RemoveRecords),
              kRemovingCaption, " Records removed.",
              [this](JobHost& host, long& count) { return removeRecords(m_db, host, count); });
-  QDialog::accept();
+  m_finished = true;
+  accept();
 }
 
-void UpdateDialog::accept() {
-  m_table->accept();
-  const UpdateRows rows = m_table->rows();
-  runCounted(QStringLiteral("Updating Database:  "), static_cast<int>(JobKind::GlobalUpdate),
-             kUpdatingCaption, " Records updated.",
-             [this, &rows](JobHost& host, long& count) { return updateRecords(m_db, rows, host, count); });
-  QDialog::accept();
+void UpdateDialog::done(int result) {
+  if (result == QDialog::Accepted && !m_finished) {
+    m_finished = true;
+    m_table->accept();
+    const UpdateRows rows = m_table->rows();
+    runCounted(QStringLiteral("Updating Database:  "), static_cast<int>(JobKind::GlobalUpdate),
+               kUpdatingCaption, " Records updated.",
+               [this, &rows](JobHost& host, long& count) { return updateRecords(m_db, rows, host, count); });
+  }
+  QDialog::done(result);
 }
 
 bool runUpdateDialog(Workspace& ws, int database, QWidget* parent) {

@@ -41,7 +41,8 @@ class UpdateDialog : public QDialog {
   int selectedRow() const;
 
  public slots:
-  void accept() override;
+  // Accepted (OK, or a script's answer) checks the formulas and runs the update first.
+  void done(int result) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,7 +69,8 @@ class UpdateDialog : public QDialog {
   QListWidget* m_functions = nullptr;
   std::array<QLabel*, kUpdateRows> m_fieldTexts{};
   std::array<QLabel*, kUpdateRows> m_formulaTexts{};
-  bool m_showing = false;  // the dialog itself is changing what the controls show
+  bool m_showing = false;   // the dialog itself is changing what the controls show
+  bool m_finished = false;  // the update or the removal has run
 };
 
 // Runs UPDATE on the Database `database` through the DialogRunner; true when it ended with OK
