@@ -77,9 +77,6 @@ class CountingFileSystem : public qb::FileSystem {
   std::vector<std::string> list(const std::string& directory) override {
     return qb::realFileSystem().list(directory);
   }
-  int makeDirectory(const std::string& path) override { return qb::realFileSystem().makeDirectory(path); }
-  int removeDirectory(const std::string& path) override { return qb::realFileSystem().removeDirectory(path); }
-  int syncDirectory(const std::string& path) override { return qb::realFileSystem().syncDirectory(path); }
 };
 
 class QuietPrompter : public qb::Prompter {

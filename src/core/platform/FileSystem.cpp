@@ -135,6 +135,12 @@ class PosixFileSystem final : public FileSystem {
 
 }  // namespace
 
+int FileSystem::makeDirectory(const std::string& path) { return realFileSystem().makeDirectory(path); }
+
+int FileSystem::removeDirectory(const std::string& path) { return realFileSystem().removeDirectory(path); }
+
+int FileSystem::syncDirectory(const std::string& path) { return realFileSystem().syncDirectory(path); }
+
 FileSystem& realFileSystem() {
   static PosixFileSystem system;
   return system;
