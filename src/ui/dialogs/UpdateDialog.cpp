@@ -92,7 +92,8 @@ UpdateDialog::UpdateDialog(Workspace& ws, Database& db, QWidget* parent)
 
   m_fields = makeList(106, this);
   for (int f : m_table->fieldChoices()) {
-    auto* item = new QListWidgetItem(fromStoredText(std::string(valuetext::trimmed(db.field(f).name))), m_fields);
+    auto* item =
+        new QListWidgetItem(fromStoredText(std::string(valuetext::trimmed(db.field(f).name))), m_fields);
     item->setData(Qt::UserRole, f);
   }
   m_fields->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 10);
