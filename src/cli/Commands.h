@@ -29,6 +29,7 @@ int runEval(const Args& args);
 int runSummary(const Args& args);
 int runRedesign(const Args& args);
 int runVoid(const Args& args);
+int runUndo(const Args& args);
 int runConditions(const Args& args);
 int runFind(const Args& args);
 int runQuick(const Args& args);

@@ -151,16 +151,28 @@ const std::vector<Command>& commands() {
        "Time values through their number, other values cut or padded), the records are numbered\n"
        "anew from 1 and every index is rebuilt. An index whose key fields are all removed stays,\n"
        "without a key field. The table and form are made anew unless --keep-layout is given.\n"
-       "A Database with links in use is refused. Ctrl-C stops the conversion and changes nothing.\n",
+       "A Database with links in use is refused. Ctrl-C stops the conversion and changes nothing.\n"
+       "When records are converted, the files are copied first (see undo).\n",
        {{"keep-layout", false}},
        runRedesign},
       {"void",
        "remove every record",
        "Usage: qbsutil void DIR/NAME\n"
        "Empties the Database: its data, index and long-text files are made anew, empty; the design,\n"
-       "the table and the form stay.\n",
+       "the table and the form stay. The files are copied first, as for undo.\n",
        {},
        runVoid},
+      {"undo",
+       "put back a Database as it was before its last bulk change",
+       "Usage: qbsutil undo DIR/NAME\n"
+       "Before update, remove, void or redesign (here or in the program) changes any record, the\n"
+       "Database's files (design, data, long texts, indexes) are copied into the folder\n"
+       "DIR/.quillbase-undo/NAME, replacing the copy before. undo puts those files back and removes\n"
+       "the copy; every change made since is lost. A copy that cannot be read whole, or a disk that\n"
+       "runs full while the files are put back, changes nothing (exit status 1). The Database must\n"
+       "not be open in another program.\n",
+       {},
+       runUndo},
       {"conditions",
        "check conditions and save them as a .cnd file",
        "Usage: qbsutil conditions DIR/NAME (--where EXPR | --conditions FILE.cnd) [--save FILE.cnd]\n"
@@ -205,14 +217,16 @@ const std::vector<Command>& commands() {
        "ones) and writes the record, keeping the indexes in step. Up to 12 --set options; the text\n"
        "splits at the first \"=\". Prints \"N Records updated.\". A formula with an error exits 1 before\n"
        "anything is written. Ctrl-C stops between records: every record is either as it was or fully\n"
-       "updated.\n",
+       "updated. The files are copied before the first record changes (see undo); when the copy\n"
+       "cannot be made nothing changes.\n",
        {{"set", true}, {"conditions", true}, {"where", true}},
        runUpdate},
       {"remove",
        "remove the records that pass conditions",
        "Usage: qbsutil remove DIR/NAME (--conditions FILE.cnd | --where EXPR)\n"
        "Removes every record that passes the conditions, with its index keys and long texts, and\n"
-       "prints \"N Records removed.\". Ctrl-C stops between records.\n",
+       "prints \"N Records removed.\". Ctrl-C stops between records. The files are copied before the\n"
+       "first record goes (see undo).\n",
        {{"conditions", true}, {"where", true}},
        runRemove},
   };

@@ -129,7 +129,7 @@ TEST_F(LockTest, ReadersRunTogetherButNeverBesideAWriter) {
       {LOCK_EX, {"reindex", db()}, 1},      {LOCK_SH, {"list", db()}, 0},
       {LOCK_SH, {"info", db()}, 0},         {LOCK_SH, {"check", db()}, 0},
       {LOCK_SH, {"add", db(), "X", ""}, 1}, {LOCK_SH, {"delete", db(), "1"}, 1},
-      {LOCK_SH, {"reindex", db()}, 1},
+      {LOCK_SH, {"reindex", db()}, 1},      {LOCK_SH, {"undo", db()}, 1},
   };
   for (const Case& c : cases) {
     const std::string label = (c.held == LOCK_EX ? "exclusive, " : "shared, ") + c.command[0];

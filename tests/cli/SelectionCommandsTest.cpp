@@ -13,6 +13,7 @@
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
 #include "core/database/Workspace.h"
+#include "support/FolderSnapshot.h"
 #include "support/TempDir.h"
 
 namespace qb::test {
@@ -180,6 +181,32 @@ TEST_F(SelectionCommandsTest, UpdateAndRemoveCountWhatTheyChange) {
   EXPECT_EQ(records({"list", cards()}), "2 3");
   r = run({"check", cards()});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+// Each bulk change can be undone to the very files of before it; undo removes the copy, so a
+// second undo has nothing to put back.
+TEST_F(SelectionCommandsTest, UndoPutsBackTheFilesOfBeforeEachBulkChange) {
+  const std::vector<std::vector<std::string>> changes = {
+      {"update", cards(), "--set", "Amount={Amount}+1", "--where", "City = Leeds"},
+      {"remove", cards(), "--where", "Notes <> \"\""},
+      {"void", cards()},
+      {"redesign", cards(), "Name:C:C:12", "City:C:10", "Amount:N:F2:9", "Born:D:A", "Notes:E"},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change[0]);
+    const auto before = folderSnapshot(dir.path());
+    ASSERT_EQ(run(change).status, 0);
+    ASSERT_NE(folderSnapshot(dir.path()), before);
+    CliOutcome r = run({"undo", cards()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Restored Cards as it was before the last bulk change.\n");
+    EXPECT_EQ(folderSnapshot(dir.path()), before);
+    r = run({"undo", cards()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qbsutil: undo: " + cards() + " has no safety copy to restore\n");
+  }
+  EXPECT_EQ(records({"list", cards()}), "4 2 1 3");
+  EXPECT_EQ(run({"check", cards()}).status, 0);
 }
 
 TEST_F(SelectionCommandsTest, ConditionsOnLinkedDatabases) {

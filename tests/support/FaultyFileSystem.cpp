@@ -91,4 +91,10 @@ std::vector<std::string> FaultyFileSystem::list(const std::string& directory) {
   return realFileSystem().list(directory);
 }
 
+int FaultyFileSystem::makeDirectory(const std::string& path) { return realFileSystem().makeDirectory(path); }
+int FaultyFileSystem::removeDirectory(const std::string& path) {
+  return realFileSystem().removeDirectory(path);
+}
+int FaultyFileSystem::syncDirectory(const std::string& path) { return realFileSystem().syncDirectory(path); }
+
 }  // namespace qb::test

@@ -41,6 +41,9 @@ class FaultyFileSystem final : public FileSystem {
   int remove(const std::string& path) override;
   PathKind kind(const std::string& path) override;
   std::vector<std::string> list(const std::string& directory) override;
+  int makeDirectory(const std::string& path) override;
+  int removeDirectory(const std::string& path) override;
+  int syncDirectory(const std::string& path) override;
 
   // For the handles: whether this transfer fails, and how.
   struct Plan {

@@ -10,6 +10,7 @@
 #include "core/database/IndexKey.h"
 #include "core/database/LongText.h"
 #include "core/database/Reindex.h"
+#include "core/database/SafetyCopy.h"
 #include "core/database/Workspace.h"
 #include "core/formulas/Formula.h"
 #include "core/platform/FileNames.h"
@@ -234,6 +235,7 @@ SaveResult saveChanged(Workspace& ws, int slot, const std::vector<const DesignRo
   Prompter& prompter = ws.prompter();
   if (!prompter.ask(kDesignChangedQuestion, kWarningCaption, PromptIcon::Warning, false))
     return SaveResult::Cancel;
+  if (!makeSafetyCopy(old)) return SaveResult::Cancel;
   const bool keep = keepLayout(prompter);
   if (ws.database(0)) return SaveResult::Cancel;
 
@@ -368,6 +370,7 @@ JobResult redesignRecords(Database& from, Database& to, const std::vector<int>& 
 bool voidDatabase(Workspace& ws, int slot) {
   Database* db = ws.database(slot);
   if (!db || !ws.prompter().ask(kVoidQuestion, kWarningCaption, PromptIcon::Warning, false)) return false;
+  if (!makeSafetyCopy(*db)) return false;
   const int index = db->currentIndex;
   if (!readDesign(*db)) {
     ws.prompter().message(kUnableToOpenDatabase, kErrorCaption, PromptIcon::Information);

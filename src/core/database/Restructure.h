@@ -61,10 +61,11 @@ bool designChanged(const Database& db, const std::vector<DesignRow>& rows);
 // - Slot 0 without fields (a new Database): its design becomes the rows and is written.
 // - Unchanged design: asks "Keep previous Table and Form?" (No rebuilds both), renames the
 //   fields and takes the Date formats; the data files are not touched.
-// - Changed design: asks "... Continue anyway?" (No: Cancel) and whether to keep the table and
-//   form, builds the temporary Database "$$$$$$$$" in slot 0, converts every record into it with
-//   redesignRecords under `runJob` ("Redesigning Database:  " and the name), puts its files in
-//   the place of the old ones, opens the Database again in `slot` and rebuilds every index
+// - Changed design: asks "... Continue anyway?" (No: Cancel), takes the safety copy of the
+//   Database's files (SafetyCopy.h; when it cannot be made: Cancel, nothing changed), asks
+//   whether to keep the table and form, builds the temporary Database "$$$$$$$$" in slot 0, converts every
+//   record into it with redesignRecords under `runJob` ("Redesigning Database:  " and the name), puts its
+//   files in the place of the old ones, opens the Database again in `slot` and rebuilds every index
 //   ("Reindexing Database:  " and the name). The Database record in `slot` is a new one then
 //   (the window fetches it again); the slot is empty when the Database could not be opened again
 //   ("Unable to open this Database." was shown).
@@ -81,9 +82,10 @@ SaveResult saveDesign(Workspace& ws, int slot, const std::vector<DesignRow>& row
 JobResult redesignRecords(Database& from, Database& to, const std::vector<int>& oldFields, JobHost& host);
 
 // The Void Database command on the Database in `slot` (the window has ended any edit): asks
-// "... Void anyway?" (Warning!, No preselected); Yes reads the design again, deletes the data,
-// index and long-text files and makes them anew, empty, keeping the design, the table, the form
-// and the current index. True when the Database was voided.
+// "... Void anyway?" (Warning!, No preselected); Yes takes the safety copy of the Database's
+// files (SafetyCopy.h; when it cannot be made nothing is voided), then reads the design again,
+// deletes the data, index and long-text files and makes them anew, empty, keeping the design,
+// the table, the form and the current index. True when the Database was voided.
 bool voidDatabase(Workspace& ws, int slot);
 
 // The copy dialog (COPYDSN): a new name of at most `length` - 1 characters and the choice

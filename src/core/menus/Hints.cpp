@@ -27,6 +27,7 @@ constexpr Hint kItemHints[] = {
     {cmd::OpenDatabase, "Open or create a Database"},
     {cmd::SelectIndex, "Change current Index for Database"},
     {cmd::Reindex, "Rebuild active Database's Indices"},
+    {cmd::UndoBulkChange, "Restore Database as before its last bulk change"},
     {cmd::PrintDesign, "Print Design of active Database"},
     {cmd::PrintSummary, "Print Summary of active Database"},
     {cmd::PrintLabels, "Print Labels from active Database"},
@@ -255,7 +256,7 @@ HelpRequest helpForCommand(int id, ProgramMode mode, bool inLookup) {
 
 bool isContextHelpTopic(int id) {
   auto in = [id](int lo, int hi) { return id >= lo && id <= hi; };
-  return in(101, 104) || in(106, 108) || in(201, 203) || id == 205 || id == 206 || in(301, 304) ||
+  return in(101, 104) || in(106, 109) || in(201, 203) || id == 205 || id == 206 || in(301, 304) ||
          in(307, 310) || in(401, 408) || in(1051, 1056) || in(2041, 2047) || in(3061, 3066) ||
          in(24320, 24322) || id == 24324 || in(24335, 24338);
 }

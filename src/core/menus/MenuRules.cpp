@@ -12,7 +12,7 @@ constexpr MenuEntry end() { return {EntryKind::End, 0, ""}; }
 constexpr MenuEntry sep() { return {EntryKind::Separator, 0, ""}; }
 
 // clang-format off
-// Print is the seventh entry of File (position 6, separators counted), Design the fourth of Mode.
+// Print is the eighth entry of File (position 7, separators counted), Design the fourth of Mode.
 constexpr MenuEntry kFileLong[] = {
     open(popup::File, "&File"),
     item(cmd::OpenDatabase, "&Open Database..."),
@@ -20,6 +20,7 @@ constexpr MenuEntry kFileLong[] = {
     sep(),
     item(cmd::SelectIndex, "Select &Index..."),
     item(cmd::Reindex, "&Reindex..."),
+    item(cmd::UndoBulkChange, "U&ndo Last Bulk Change..."),
     sep(),
     open(popup::Print, "&Print"),
     item(cmd::PrintDesign, "&Design"),
@@ -301,6 +302,7 @@ void greyLong(const MenuState& s, std::vector<int>& grey, std::vector<int>& chec
     add(grey, cmd::DesignIndex);
   }
   if (s.openDatabaseCount < 2) add(grey, cmd::DesignLinks);
+  if (!s.hasSafetyCopy) add(grey, cmd::UndoBulkChange);
   if (s.mode == ProgramMode::View) add(checked, cmd::ViewMode);
   if (s.mode == ProgramMode::Edit) add(checked, cmd::EditMode);
   if (s.viewKind == ViewKind::Table) add(checked, cmd::TableView);

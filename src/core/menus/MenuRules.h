@@ -22,6 +22,9 @@ inline constexpr int TestPrint = 105;
 inline constexpr int PrinterSetup = 106;
 inline constexpr int ProgramSetup = 107;
 inline constexpr int Exit = 108;
+// Puts back the files of the active Database as they were before its last bulk change (the
+// safety copy); this program's own addition to File.
+inline constexpr int UndoBulkChange = 109;
 inline constexpr int PrintDesign = 1051;
 inline constexpr int PrintSummary = 1052;
 inline constexpr int PrintLabels = 1053;
@@ -184,7 +187,8 @@ struct MenuState {
   bool editorOnExtendedField = false;
   bool editorOnLookupField = false;
   bool filterActive = false;
-  bool linkInUse = false;  // some LinkDef of the Database has a master field
+  bool linkInUse = false;      // some LinkDef of the Database has a master field
+  bool hasSafetyCopy = false;  // a copy from before its last bulk change can be put back
 
   // Table design.
   int columnCount = 0;

@@ -119,9 +119,27 @@ class PosixFileSystem final : public FileSystem {
     ::closedir(dir);
     return names;
   }
+
+  int makeDirectory(const std::string& path) override { return ::mkdir(path.c_str(), 0755) == 0 ? 0 : errno; }
+
+  int removeDirectory(const std::string& path) override { return ::rmdir(path.c_str()) == 0 ? 0 : errno; }
+
+  int syncDirectory(const std::string& path) override {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int result = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+  }
 };
 
 }  // namespace
+
+int FileSystem::makeDirectory(const std::string& path) { return realFileSystem().makeDirectory(path); }
+
+int FileSystem::removeDirectory(const std::string& path) { return realFileSystem().removeDirectory(path); }
+
+int FileSystem::syncDirectory(const std::string& path) { return realFileSystem().syncDirectory(path); }
 
 FileSystem& realFileSystem() {
   static PosixFileSystem system;

@@ -62,6 +62,13 @@ class FileSystem {
   // The names in `directory` ("." for the empty path), without "." and ".."; empty when it
   // cannot be listed.
   virtual std::vector<std::string> list(const std::string& directory) = 0;
+  // Folders: make one (EEXIST when something of that name exists), remove an empty one, and put
+  // a folder's entries (files made, renamed or removed in it) on the disk. 0 or errno. They reach
+  // the operating system's folders unless overridden, so a FileSystem that only watches or fails
+  // file transfers need not repeat them.
+  virtual int makeDirectory(const std::string& path);
+  virtual int removeDirectory(const std::string& path);
+  virtual int syncDirectory(const std::string& path);
 };
 
 // The operating system's files (POSIX).

@@ -5,6 +5,7 @@
 #include "core/database/Database.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/Links.h"
+#include "core/database/SafetyCopy.h"
 #include "core/database/Workspace.h"
 #include "core/formulas/Formula.h"
 #include "core/formulas/FormulaEvaluator.h"
@@ -19,7 +20,9 @@ namespace {
 
 // Runs `visit` on every record in use that passes the conditions, one progress step a record.
 // The filter is kept out of the way meanwhile, so that re-finding the order after a write does
-// not search, and the order is found again at the end.
+// not search, and the order is found again at the end. Before the first record is visited the
+// Database's files are copied aside (SafetyCopy.h); when that fails, nothing is visited and the
+// job counts as not started (Cancelled).
 template <typename Visit>
 JobResult eachPassingRecord(Database& db, JobHost& host, const char* caption, Visit visit) {
   Workspace& ws = *db.workspace;
@@ -28,6 +31,7 @@ JobResult eachPassingRecord(Database& db, JobHost& host, const char* caption, Vi
   const int32_t total = db.dataFile.recordCount();
   host.setTotalSteps(std::max<long>(total - 1, 0));
   JobResult result = JobResult::Completed;
+  bool copied = false;
   for (int32_t r = 1; r < total; ++r) {
     host.stepProgress(r - 1);
     if (host.cancelRequested() &&
@@ -36,6 +40,11 @@ JobResult eachPassingRecord(Database& db, JobHost& host, const char* caption, Vi
       break;
     }
     if (!isLiveRecord(db, r) || !recordPasses(ws, db.databaseNumber, r)) continue;
+    if (!copied && !makeSafetyCopy(db)) {
+      result = JobResult::Cancelled;
+      break;
+    }
+    copied = true;
     if (!visit(r)) {
       result = JobResult::Failed;
       break;

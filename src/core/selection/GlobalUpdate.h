@@ -72,11 +72,13 @@ std::string countMessage(long count, const char* tail);
 // Capitalized field stays upper-case. Links are followed for formulas that name linked
 // Databases. `count` receives the records written; the caller shows countMessage(count,
 // " Records updated.") (the program in a message box under kUpdatingCaption, qbsutil on stdout).
-// A record that cannot be written stops the job with Failed.
+// A record that cannot be written stops the job with Failed. Before the first record that
+// passes is changed the Database's files are copied aside (makeSafetyCopy, SafetyCopy.h); when
+// the copy cannot be made nothing is changed and the result is Cancelled (the reason was shown).
 JobResult updateRecords(Database& db, const UpdateRows& rows, JobHost& host, long& count);
 // Removes every record that passes the condition set (keys, long texts, markers); `count`
 // receives the records removed, shown by the caller as " Records removed.". A record that cannot
-// be removed stops the job with Failed.
+// be removed stops the job with Failed. The safety copy is taken as for updateRecords.
 JobResult removeRecords(Database& db, JobHost& host, long& count);
 
 }  // namespace qb

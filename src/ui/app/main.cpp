@@ -23,6 +23,7 @@
 #include "ui/window/DatabaseWindows.h"
 #include "ui/window/DesignCommands.h"
 #include "ui/window/IndexCommands.h"
+#include "ui/window/UpdateCommands.h"
 #include "ui/window/ViewAccessibility.h"
 
 namespace {
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
   databases.attach(session);
   qb::ui::DesignCommands designCommands(frame, workspace, session.settings());
   qb::ui::IndexCommands indexCommands(frame, workspace, session.settings());
+  qb::ui::UpdateCommands updateCommands(frame, workspace);
 
   // 4. Before the window shows, the security code sets the access level for the whole run.
   const std::optional<qb::AccessLevel> level = session.askAccessLevel();

@@ -34,12 +34,13 @@ constexpr int kNoCommand = 0;
 // Commands whose work belongs to other parts of the program (dialogs, designers, printing,
 // searching, transfer). The frame routes them to an attached handler.
 const std::vector<int> kHandledElsewhere = {
-    cmd::OpenDatabase, cmd::SelectIndex, cmd::Reindex,           cmd::PrintDesign,  cmd::PrintSummary,
-    cmd::PrintLabels,  cmd::PrintReport, cmd::PrintTable,        cmd::PrintForm,    cmd::PrinterSetup,
-    cmd::ProgramSetup, cmd::SummaryMode, cmd::DesignDatabase,    cmd::DesignIndex,  cmd::DesignLabels,
-    cmd::DesignReport, cmd::DesignForm,  cmd::DesignLinks,       cmd::GlobalUpdate, cmd::TransferData,
-    cmd::VoidDatabase, cmd::QuickSearch, cmd::ConditionalSearch, cmd::SearchNext,   cmd::SearchPrevious,
-    cmd::SetFilter,    cmd::UnsetFilter, cmd::MarkRecord,        cmd::GoToMarker,   cmd::SummaryConditions,
+    cmd::OpenDatabase,   cmd::SelectIndex, cmd::Reindex,           cmd::PrintDesign,  cmd::PrintSummary,
+    cmd::PrintLabels,    cmd::PrintReport, cmd::PrintTable,        cmd::PrintForm,    cmd::PrinterSetup,
+    cmd::ProgramSetup,   cmd::SummaryMode, cmd::DesignDatabase,    cmd::DesignIndex,  cmd::DesignLabels,
+    cmd::DesignReport,   cmd::DesignForm,  cmd::DesignLinks,       cmd::GlobalUpdate, cmd::TransferData,
+    cmd::VoidDatabase,   cmd::QuickSearch, cmd::ConditionalSearch, cmd::SearchNext,   cmd::SearchPrevious,
+    cmd::SetFilter,      cmd::UnsetFilter, cmd::MarkRecord,        cmd::GoToMarker,   cmd::SummaryConditions,
+    cmd::UndoBulkChange,
 };
 
 bool isLocateCommand(int id) { return id >= cmd::QuickSearch && id <= cmd::GoToMarker; }

@@ -32,6 +32,7 @@
 #include "core/database/DesignFile.h"
 #include "core/database/Links.h"
 #include "core/database/LongText.h"
+#include "core/database/SafetyCopy.h"
 #include "core/database/Workspace.h"
 #include "core/selection/ConditionEvaluation.h"
 #include "core/selection/ConditionLayout.h"
@@ -972,6 +973,10 @@ int DatabaseWindow::fieldOfColumn(int column) const {
 
 int DatabaseWindow::editedField() const { return fieldOfColumn(m_column); }
 
+void DatabaseWindow::resumeEdit() {
+  if (std::exchange(m_resumeEdit, false) && m_db) enterEdit();
+}
+
 void DatabaseWindow::enterEdit() {
   if (minimized() || m_state != View || inLookup()) return;
   if (!canEdit(m_frame.accessLevel())) return;
@@ -1534,6 +1539,7 @@ bool DatabaseWindow::childCommand(int id) {
     case cmd::AbortKey:
       return childCommand(inLookup() ? cmd::LookupAbort : m_state == Edit ? cmd::AbortRecord : cmd::ViewMode);
     case cmd::Reindex:
+    case cmd::UndoBulkChange:
       leaveState();
       return false;
     case cmd::TestPrint:
@@ -1557,6 +1563,7 @@ bool DatabaseWindow::childCommand(int id) {
       return false;
     case cmd::GlobalUpdate:
     case cmd::TransferData:
+      m_resumeEdit = m_state == Edit;
       leaveState();
       return false;
     case cmd::TableSave:
@@ -1612,6 +1619,7 @@ void DatabaseWindow::describe(MenuState& menu, StatusState& status) const {
   menu.filterActive = db.filterActive;
   menu.linkInUse = std::any_of(db.links.begin(), db.links.end(),
                                [](const LinkDef& l) { return l.kind != LinkDef::kUnused; });
+  menu.hasSafetyCopy = hasSafetyCopy(db.directory, db.name, m_ws.fileSystem());
   menu.columnCount = m_columns->columnCount();
   menu.fieldCount = db.fieldCount();
   status.currentIndex = db.currentIndex;

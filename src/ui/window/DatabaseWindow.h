@@ -71,6 +71,9 @@ class DatabaseWindow : public QWidget, public FrameChild, public ViewContent {
   // anew and shows the current record of the current index. When the slot is empty (it could not
   // be opened again; the message was shown) the window closes.
   void databaseReplaced();
+  // Global Update and Transfer leave Edit mode for their dialogs; afterwards the window goes
+  // back to Edit mode when it was in it as the command began.
+  void resumeEdit();
   void startLookup(int askingDatabase);
   void lookupResult(int32_t record);
   void showAsSubWindow(QMdiSubWindow* window);
@@ -221,6 +224,7 @@ class DatabaseWindow : public QWidget, public FrameChild, public ViewContent {
   bool m_lookupWasMinimized = false;
   bool m_askingWasMaximized = false;
   bool m_needBuild = true;
+  bool m_resumeEdit = false;  // in Edit mode when Global Update or Transfer began
   bool m_following = false;
   std::vector<TableColumn> m_designColumns;  // the columns as they were when table design began
 

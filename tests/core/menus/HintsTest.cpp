@@ -110,6 +110,7 @@ TEST(Hints, ItemHintsDependingOnPlaceAndMode) {
   EXPECT_EQ(itemHint(cmd::OpenDatabase, view), "Open or create a Database");
   EXPECT_EQ(itemHint(cmd::GlobalUpdate, edit), "Modify/remove multiple Records");
   EXPECT_EQ(itemHint(cmd::Exit, view), "End this Quillbase session");
+  EXPECT_EQ(itemHint(cmd::UndoBulkChange, view), "Restore Database as before its last bulk change");
   EXPECT_EQ(itemHint(cmd::CloseDatabase, view), "Close the active Database");
   EXPECT_EQ(itemHint(syscmd::Close, mainMenu), "End this Quillbase session");
   EXPECT_EQ(itemHint(syscmd::Close, view), "Close the active Database");
@@ -216,10 +217,10 @@ TEST(Help, TopicsForHelpCommands) {
 }
 
 TEST(Help, ContextHelpTopicsOnMenuItems) {
-  for (int id : {101, 104,  106,  108,  201,  203,  205,  206,   301,   304,   307,   310,  401,
-                 408, 1051, 1056, 2041, 2047, 3061, 3066, 24320, 24322, 24324, 24335, 24338})
+  for (int id : {101, 104, 106,  108,  109,  201,  203,  205,  206,   301,   304,   307,   310,
+                 401, 408, 1051, 1056, 2041, 2047, 3061, 3066, 24320, 24322, 24324, 24335, 24338})
     EXPECT_TRUE(isContextHelpTopic(id)) << id;
-  for (int id : {0,   100, 105, 109,  204,  207,  211,  305,  306,  311,   398,   409,   601,   605,
+  for (int id : {0,   100, 105, 110,  204,  207,  211,  305,  306,  311,   398,   409,   601,   605,
                  701, 803, 901, 1050, 1057, 2040, 2048, 3060, 3067, 24319, 24323, 24325, 24334, 24339})
     EXPECT_FALSE(isContextHelpTopic(id)) << id;
 }

@@ -25,6 +25,7 @@ MenuState browsing() {
   s.markerSet = true;
   s.editorOnExtendedField = true;
   s.editorOnLookupField = true;
+  s.hasSafetyCopy = true;
   return s;
 }
 
@@ -105,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"LinkInUseOneDatabase", [](MenuState& s) { s.linkInUse = true; s.openDatabaseCount = 1; },
             MenuId::Long, with(kViewGrey, {cmd::DesignDatabase, cmd::DesignIndex, cmd::DesignLinks}),
             kViewChecks},
+        Row{"NoSafetyCopy", [](MenuState& s) { s.hasSafetyCopy = false; }, MenuId::Long,
+            with(kViewGrey, {cmd::UndoBulkChange}), kViewChecks},
         Row{"LevelDesign", [](MenuState& s) { s.accessLevel = AccessLevel::Design; }, MenuId::Long, kViewGrey, kViewChecks},
         Row{"LevelEdit", [](MenuState& s) { s.accessLevel = AccessLevel::Edit; }, MenuId::Long,
             with(kViewGrey, {popup::Design}), kViewChecks},

@@ -77,7 +77,7 @@ TEST_F(AppFrameTest, EveryMenuIsBuiltFromTheTableWithItsTexts) {
   QAction* print = frame->menuAction(MenuId::Long, popup::Print);
   ASSERT_NE(print->menu(), nullptr);
   EXPECT_EQ(print->menu()->actions().first()->text(), "&Design");
-  EXPECT_EQ(frame->menuAction(MenuId::Long, popup::File)->menu()->actions().at(6), print);
+  EXPECT_EQ(frame->menuAction(MenuId::Long, popup::File)->menu()->actions().at(7), print);
 }
 
 TEST_F(AppFrameTest, MenuFollowsTheActiveWindowAndTheMode) {
