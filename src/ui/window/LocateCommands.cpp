@@ -54,6 +54,7 @@ void LocateCommands::quickSearch() {
   Database& db = window->database();
   QuickDialog dialog(db, &m_frame);
   if (DialogRunner::run(&dialog) != QDialog::Accepted) return;
+  const bool filtered = db.filterActive;
   int32_t found = 0;
   {
     SearchWatch::Scope scope(m_watch);
@@ -61,23 +62,28 @@ void LocateCommands::quickSearch() {
   }
   // The search laid the typed key over the current values; the current record takes its own back.
   if (db.currentRecord != 0) loadRecord(db, db.currentRecord);
-  if (found > 0) window->goToMarker(kFoundRecord);
+  showFound(*window, filtered, found);
+}
+
+void LocateCommands::showFound(DatabaseWindow& window, bool wasFiltered, int32_t found) {
+  Database& db = window.database();
+  if (wasFiltered && !db.filterActive) {
+    // An interrupted search switched the filter off: the window shows every record again.
+    window.reload(db.currentIndex, db.currentRecord);
+  }
+  if (found > 0) window.goToMarker(kFoundRecord);
   afterCommand();
 }
 
 void LocateCommands::search(DatabaseWindow& window, int direction) {
   Database& db = window.database();
   const bool filtered = db.filterActive;
+  int32_t found = 0;
   {
     SearchWatch::Scope scope(m_watch);
-    locateRecord(db, static_cast<SearchDirection>(direction), m_watch.interrupt());
+    found = locateRecord(db, static_cast<SearchDirection>(direction), m_watch.interrupt());
   }
-  if (filtered && !db.filterActive) {
-    // An interrupted search switched the filter off: the window shows every record again.
-    window.reload(db.currentIndex, db.currentRecord);
-  }
-  if (db.foundRecord > 0) window.goToMarker(kFoundRecord);
-  afterCommand();
+  showFound(window, filtered, found);
 }
 
 void LocateCommands::conditionalSearch() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 
 namespace qb {
 class Workspace;
@@ -38,6 +39,9 @@ class LocateCommands : public QObject {
  private:
   DatabaseWindow* activeWindow() const;
   void search(DatabaseWindow& window, int direction);
+  // After a search: the window goes to the record found (0: none), and shows every record again
+  // when an interruption switched its filter off.
+  void showFound(DatabaseWindow& window, bool wasFiltered, int32_t found);
   void afterCommand();
 
   AppFrame& m_frame;

@@ -2,10 +2,12 @@
 // Set Conditions of the summary view, and Esc during a search.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
+#include <functional>
 
 #include "core/menus/MenuRules.h"
 #include "core/selection/Summary.h"
@@ -207,34 +209,48 @@ TEST_F(LocateTest, SummaryConditionsRecalculateOverThePassingRecordsWithTheFilte
   EXPECT_EQ(frame->statusText().indexOf("Filtered"), -1);
 }
 
-TEST_F(LocateTest, EscStopsAFilteredSearchAndTheStripNoLongerSaysFiltered) {
+TEST_F(LocateTest, EscOrClosingStopsAFilteredSearchAndTheStripNoLongerSaysFiltered) {
   makePeople(sixPeople());
   ui::DatabaseWindow* w = openWindow("People");
   ASSERT_NE(w, nullptr);
   watch->setPollInterval(0);
-  // Esc is pressed as the filter's first search starts (Adams does not pass); a timer looks at
-  // the strip and the cursor while the search takes its waiting events.
-  QString stripDuringSearch;
-  bool waitCursor = false;
-  answerConditions([&](QDialog* d) {
-    setRow(d, 1, "", "City", "= ", "Bath");
-    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    QTimer::singleShot(0, frame.get(), [&] {
-      stripDuringSearch = frame->statusText();
-      waitCursor =
-          QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+  // The person presses Esc, or closes the program, as the filter's first search starts (Adams
+  // does not pass); a timer looks at the strip and the cursor while the search takes its events.
+  struct Case {
+    const char* name;
+    std::function<QEvent*()> event;
+    QObject* receiver;
+  };
+  for (const Case& c :
+       {Case{"Esc", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier); }, w},
+        Case{"close", [] { return new QCloseEvent; }, frame.get()}}) {
+    SCOPED_TRACE(c.name);
+    QString stripDuringSearch;
+    bool waitCursor = false;
+    answerConditions([&](QDialog* d) {
+      setRow(d, 1, "", "City", "= ", "Bath");
+      QCoreApplication::postEvent(c.receiver, c.event());
+      QTimer::singleShot(0, frame.get(), [&] {
+        stripDuringSearch = frame->statusText();
+        waitCursor =
+            QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      });
     });
-  });
-  DialogRunner::scriptNext(QMessageBox::Ok);
-  frame->command(cmd::SetFilter);
-  EXPECT_EQ(lastMessage(), "Search interrupted.");
-  EXPECT_EQ(stripDuringSearch, "Searching...  Press ESC to cancel");
-  EXPECT_TRUE(waitCursor);
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_FALSE(w->database().filterActive);
-  EXPECT_EQ(frame->statusText().indexOf("Filtered"), -1) << frame->statusText().toStdString();
-  EXPECT_NE(frame->statusText().indexOf("6 Records"), -1) << frame->statusText().toStdString();
-  EXPECT_EQ(shownNames(w).size(), 6u);
+    DialogRunner::scriptNext(QMessageBox::Ok);
+    frame->command(cmd::SetFilter);
+    EXPECT_EQ(lastMessage(), "Search interrupted.");
+    EXPECT_EQ(stripDuringSearch, "Searching...  Press ESC to cancel");
+    EXPECT_TRUE(waitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(w->database().filterActive);
+    EXPECT_EQ(frame->statusText().indexOf("Filtered"), -1) << frame->statusText().toStdString();
+    EXPECT_NE(frame->statusText().indexOf("6 Records"), -1) << frame->statusText().toStdString();
+    EXPECT_EQ(shownNames(w).size(), 6u);
+    EXPECT_TRUE(frame->isVisible());
+  }
+  // The close request held back during the search is carried out after it.
+  settle();
+  EXPECT_FALSE(frame->isVisible());
 }
 
 }  // namespace
