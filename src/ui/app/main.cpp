@@ -12,7 +12,6 @@
 
 #include "core/config/CodeKeySource.h"
 #include "core/database/Workspace.h"
-#include "core/selection/Search.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/KeyScript.h"
@@ -24,6 +23,8 @@
 #include "ui/window/DesignCommands.h"
 #include "ui/window/IndexCommands.h"
 #include "ui/window/UpdateCommands.h"
+#include "ui/window/LocateCommands.h"
+#include "ui/window/SearchWatch.h"
 #include "ui/window/ViewAccessibility.h"
 
 namespace {
@@ -113,16 +114,17 @@ int main(int argc, char** argv) {
   // Database when it is destroyed, at the latest with the frame.
   qb::ui::UiPrompter prompter;
   qb::Workspace workspace(prompter);
-  // The filter of a Database window (a saved one comes back with it) steps through the condition
-  // search.
-  qb::installSelection(workspace);
   qb::ui::AppFrame frame;
+  // The filter of a Database window (a saved one comes back with it) steps through the condition
+  // search, which Esc interrupts.
+  qb::ui::SearchWatch searchWatch(frame, workspace);
   qb::ui::installViewAccessibility();
   qb::ui::DatabaseWindows databases(frame, workspace, session.settings());
   databases.attach(session);
   qb::ui::DesignCommands designCommands(frame, workspace, session.settings());
   qb::ui::IndexCommands indexCommands(frame, workspace, session.settings());
   qb::ui::UpdateCommands updateCommands(frame, workspace);
+  qb::ui::LocateCommands locate(frame, workspace, databases, searchWatch);
 
   // 4. Before the window shows, the security code sets the access level for the whole run.
   const std::optional<qb::AccessLevel> level = session.askAccessLevel();

@@ -81,17 +81,22 @@ DatabaseWindows::DatabaseWindows(AppFrame& frame, Workspace& ws, ProgramSettings
 void DatabaseWindows::summaryCommand() {
   auto* window = dynamic_cast<DatabaseWindow*>(m_frame.activeChild());
   if (!window || !window->opened()) return;
-  Database& db = window->database();
-  if (m_ws.prompter().ask("Recalculate Summary?", "Summary", PromptIcon::Question, true)) {
-    RecordFilter passes;
-    if (db.filterActive) {
-      passes = [this, a = db.databaseNumber](int32_t record) { return recordPasses(m_ws, a, record); };
-    }
-    ProgressDialog::runJob(
-        JobOpening{JobKind::Summary}, QStringLiteral("Recalculating Summary"),
-        [&db, &passes](ProgressDialog& host) { return calculateSummary(db, host, passes); }, &m_frame);
+  if (m_ws.prompter().ask("Recalculate Summary?", "Summary", PromptIcon::Question, true))
+    recalculateSummary(*window, window->database().filterActive);
+  else
+    window->summaryCalculated();
+}
+
+void DatabaseWindows::recalculateSummary(DatabaseWindow& window, bool withConditions) {
+  Database& db = window.database();
+  RecordFilter passes;
+  if (withConditions) {
+    passes = [this, a = db.databaseNumber](int32_t record) { return recordPasses(m_ws, a, record); };
   }
-  window->summaryCalculated();
+  ProgressDialog::runJob(
+      JobOpening{JobKind::Summary}, QStringLiteral("Recalculating Summary"),
+      [&db, &passes](ProgressDialog& host) { return calculateSummary(db, host, passes); }, &m_frame);
+  window.summaryCalculated();
 }
 
 void DatabaseWindows::attach(ProgramSession& session) {

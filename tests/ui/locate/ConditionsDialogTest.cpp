@@ -4,8 +4,9 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QMessageBox>
 
-#include "core/selection/ConditionLayout.h"
+#include "core/menus/MenuRules.h"
 #include "ui/locate/LocateFixture.h"
 #include "ui/shell/Screenshot.h"
 
@@ -16,12 +17,12 @@ using test::LocateTest;
 using ui::ConditionsDialog;
 using ui::DialogRunner;
 
-// Rows: Name .. "a", or City = York, a separator ("and" without a field), Born < 07-04-1991.
+// Rows: Name .. "a", or City = York, a separator ("and" without a field), Born < 06-15-1989.
 void fillFourRows(QDialog* d) {
   LocateTest::setRow(d, 1, "", "Name", "..", "a");
   LocateTest::setRow(d, 2, "or ", "City", "= ", "York");
   LocateTest::setRow(d, 3, "and", "", "", "");
-  LocateTest::setRow(d, 4, "", "Born", "< ", "07-04-1991");
+  LocateTest::setRow(d, 4, "", "Born", "< ", "06-15-1989");
 }
 
 TEST_F(LocateTest, ConditionSetBuiltSavedAndLoadedUnderTheOtherDateSetting) {
@@ -45,13 +46,13 @@ TEST_F(LocateTest, ConditionSetBuiltSavedAndLoadedUnderTheOtherDateSetting) {
   const std::vector<std::vector<QString>> expectedShown = {{"   ", "Name", "..", "a"},
                                                            {"or ", "City", "= ", "York"},
                                                            {"and", "", "  ", ""},
-                                                           {"   ", "Born", "< ", "07-04-1991"},
+                                                           {"   ", "Born", "< ", "06-15-1989"},
                                                            {"   ", "", "  ", ""}};
   EXPECT_EQ(shown, expectedShown);
   EXPECT_EQ(db.conditions[0].rowKind, ConditionRow::kCondition);
   EXPECT_EQ(db.conditions[1].link, ConditionRow::kOr);
   EXPECT_EQ(db.conditions[2].rowKind, ConditionRow::kSeparator);
-  EXPECT_EQ(db.conditions[3].valueText, "07-04-1991");
+  EXPECT_EQ(db.conditions[3].valueText, "06-15-1989");
 
   // The file holds the rows as they stood: one record of 16 rows of 153 bytes.
   QFile saved(file);
@@ -66,12 +67,13 @@ TEST_F(LocateTest, ConditionSetBuiltSavedAndLoadedUnderTheOtherDateSetting) {
   EXPECT_EQ(bytes[2 * row + 0], 1);   // row 3: "and" without a field, not yet a separator
   EXPECT_EQ(bytes[2 * row + 4], 0);   // (OK makes it one)
   EXPECT_EQ(bytes[3 * row + 6], 10);  // row 4's value: length byte, then the text
-  EXPECT_EQ(bytes.mid(3 * row + 7, 10), QByteArray("07-04-1991"));
+  EXPECT_EQ(bytes.mid(3 * row + 7, 10), QByteArray("06-15-1989"));
   EXPECT_EQ(bytes[3 * row + 57], 6);  // the field's Database by name
   EXPECT_EQ(bytes.mid(3 * row + 58, 6), QByteArray("People"));
 
-  // Under the International setting the loaded date reads day first, and OK stores it month
-  // first again.
+  // Under the International setting the loaded date reads day first; OK stores it month first
+  // again, and Conditional Search, Next and Previous find the two records that pass: (a in the
+  // name or York) and born before 15 June 1989.
   db.dateFormatFlag = 0;
   db.conditions = ConditionSet{};
   std::vector<QString> loadedRow4;
@@ -82,11 +84,20 @@ TEST_F(LocateTest, ConditionSetBuiltSavedAndLoadedUnderTheOtherDateSetting) {
     EXPECT_EQ(control<QListWidget>(d, 102)->currentRow(), 0);
     EXPECT_EQ(control<QLineEdit>(d, 110)->text(), "a");
   });
-  ASSERT_TRUE(
-      ui::runConditionsDialog(ws, db.databaseNumber, "Search Conditions", AccessLevel::Edit, frame.get()));
-  EXPECT_EQ(loadedRow4, (std::vector<QString>{"   ", "Born", "< ", "04.07.1991"}));
-  EXPECT_EQ(db.conditions[3].valueText, "07-04-1991");
+  w->handleKey(Qt::Key_End, Qt::ControlModifier);
+  frame->command(cmd::ConditionalSearch);
+  EXPECT_EQ(loadedRow4, (std::vector<QString>{"   ", "Born", "< ", "15.06.1989"}));
+  EXPECT_EQ(db.conditions[3].valueText, "06-15-1989");
   EXPECT_EQ(db.conditions[2].rowKind, ConditionRow::kSeparator);
+  EXPECT_EQ(currentName(w), "Adams");
+  frame->command(cmd::SearchNext);
+  EXPECT_EQ(currentName(w), "Evans");
+  DialogRunner::scriptNext(QMessageBox::Ok);
+  frame->command(cmd::SearchNext);
+  EXPECT_EQ(lastMessage(), "No Record found.");
+  EXPECT_EQ(currentName(w), "Evans");
+  frame->command(cmd::SearchPrevious);
+  EXPECT_EQ(currentName(w), "Adams");
 }
 
 TEST_F(LocateTest, ConditionDialogCancelKeepsTheSetAndRefusedEditsChangeNothing) {

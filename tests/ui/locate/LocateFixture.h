@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "ui/dialogs/ConditionsDialog.h"
+#include "ui/window/DatabaseWindows.h"
+#include "ui/window/LocateCommands.h"
+#include "ui/window/SearchWatch.h"
 #include "ui/window/WindowFixture.h"
 
 namespace qb::test {
@@ -19,6 +22,24 @@ namespace qb::test {
 // helpers that fill the condition dialog the way a person does, through its controls.
 class LocateTest : public WindowTest {
  protected:
+  // The program's searching as main sets it up: the filter's search with its Esc watch, the
+  // Database windows' commands (Summary) and the Locate commands.
+  std::unique_ptr<ui::SearchWatch> watch;
+  std::unique_ptr<ui::DatabaseWindows> windows;
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    watch = std::make_unique<ui::SearchWatch>(*frame, ws);
+    windows = std::make_unique<ui::DatabaseWindows>(*frame, ws, settings);
+    new ui::LocateCommands(*frame, ws, *windows, *watch);  // owned by the frame
+  }
+  void TearDown() override {
+    frame.reset();
+    windows.reset();
+    watch.reset();
+    WindowTest::TearDown();
+  }
+
   // People: Name (C 12), City (C 10), Born (D 10), indexed by Name; records in Name order
   // "Adams" .. with the cities and birth dates given.
   void makePeople(const std::vector<std::vector<std::string>>& records,
@@ -99,6 +120,17 @@ class LocateTest : public WindowTest {
       fill(d);
       return int(QDialog::Accepted);
     });
+  }
+
+  // The Name of the window's current record, as its current row shows it.
+  static std::string currentName(ui::DatabaseWindow* w) {
+    return w->cellText(w->currentRow(), 1).toStdString();
+  }
+
+  // The text of the last message box shown.
+  static QString lastMessage() {
+    const QStringList texts = ui::DialogRunner::shownTexts();
+    return texts.isEmpty() ? QString() : texts.back();
   }
 
   // The first column of every row the window's table shows, without trailing blanks.
