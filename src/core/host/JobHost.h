@@ -18,7 +18,8 @@ class JobHost {
   virtual void setTotalSteps(long total) = 0;
   // Reports that `done` steps of the total are complete (a count, not an increment).
   virtual void stepProgress(long done) = 0;
-  // Sets the line of detail under the title.
+  // Sets the line of detail under the title: a label ending in ": " and its text ("Index: Cards");
+  // the progress dialog shows the label on the left and the text beside it.
   virtual void setDetail(const std::string& text) = 0;
   // Lets the host handle pending input; true when the person asked to cancel since the last call.
   virtual bool cancelRequested() = 0;

@@ -22,9 +22,9 @@
 #include "ui/window/DatabaseWindows.h"
 #include "ui/window/DesignCommands.h"
 #include "ui/window/IndexCommands.h"
-#include "ui/window/UpdateCommands.h"
 #include "ui/window/LocateCommands.h"
 #include "ui/window/SearchWatch.h"
+#include "ui/window/UpdateCommands.h"
 #include "ui/window/ViewAccessibility.h"
 
 namespace {

@@ -185,7 +185,15 @@ void ProgressDialog::stepProgress(long done) {
   pumpEvents();
 }
 
-void ProgressDialog::setDetail(const std::string& text) { m_detailText->setText(fromStoredText(text)); }
+void ProgressDialog::setDetail(const std::string& text) {
+  const QString detail = fromStoredText(text);
+  const qsizetype colon = detail.indexOf(QStringLiteral(": "));
+  if (colon < 0) {
+    m_detailText->setText(detail);
+    return;
+  }
+  setDetailLine(detail.left(colon + 1), detail.mid(colon + 2));
+}
 
 bool ProgressDialog::cancelRequested() {
   pumpEvents();

@@ -20,6 +20,7 @@
 
 #include "core/database/Restructure.h"
 #include "core/menus/MenuRules.h"
+#include "support/FolderSnapshot.h"
 #include "support/TempDir.h"
 #include "ui/dialogs/DesignDialog.h"
 #include "ui/shell/AppFrame.h"
@@ -76,16 +77,6 @@ class Dsnbase {
  private:
   QDialog* m_d;
 };
-
-std::map<std::string, std::string> folderBytes(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[entry.path().filename().string()] =
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return files;
-}
 
 // Presses Esc in the next progress dialog once its job has started.
 class EscapeInNextJob : public QObject {
@@ -362,7 +353,7 @@ TEST_F(DesignDialogTest, ACancelledRedesignLeavesEveryFileAsItWas) {
     makeCards();
     ui::DatabaseWindow* w = openCards();
     ASSERT_NE(w, nullptr);
-    const auto before = folderBytes(dir.path());
+    const auto before = test::folderSnapshot(dir.path());
     EscapeInNextJob escape;
     DialogRunner::scriptNext([&](QDialog* d) {
       const Dsnbase dsn(d);
@@ -381,7 +372,7 @@ TEST_F(DesignDialogTest, ACancelledRedesignLeavesEveryFileAsItWas) {
       EXPECT_TRUE(escape.pressed) << "Esc came while the job ran";
       EXPECT_EQ(DialogRunner::shownTexts().value(2), QString::fromLatin1(kRedesignCancelQuestion));
     }
-    EXPECT_EQ(folderBytes(dir.path()), before);
+    EXPECT_EQ(test::folderSnapshot(dir.path()), before);
     ASSERT_EQ(windows.windows().size(), 1u);
     EXPECT_EQ(&w->database(), ws.database(w->databaseNumber()));
     EXPECT_EQ(w->database().field(1).width, 12);

@@ -51,8 +51,10 @@ struct FakeJob {
         }
       }
       if (step == 1) {
-        host.setDetail("Second");
-        detailShown = host.findChild<QLabel*>("id102")->text();
+        // The job names the label with the text; the dialog shows them side by side, once each.
+        host.setDetail("Index: Second");
+        detailShown =
+            host.findChild<QLabel*>("id101")->text() + "|" + host.findChild<QLabel*>("id102")->text();
       }
       stepsDone = step;
       host.stepProgress(step);
@@ -111,7 +113,7 @@ TEST_F(ProgressDialogTest, CancelAtAStepAsksTheJobsQuestionAndStopsOnlyOnYes) {
     EXPECT_EQ(job.questions, c.expectedQuestions);
     EXPECT_EQ(percentAtEnd, c.steps == 0 ? 0 : static_cast<int>(c.expectedSteps * 100 / c.steps));
     if (c.steps > 0) {
-      EXPECT_EQ(job.detailShown, "Second");
+      EXPECT_EQ(job.detailShown, "Index:|Second");
     }
     const QStringList asked = DialogRunner::shownTexts();
     EXPECT_EQ(asked.size(), c.expectedQuestions);
