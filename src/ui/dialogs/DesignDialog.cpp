@@ -409,10 +409,24 @@ void DesignDialog::okPressed() {
   }
 }
 
-// Return in a box commits it and moves on instead of pressing OK.
+// Return in a box commits it and moves on instead of pressing OK; Up and Down commit it and go
+// to the row above or below, staying in the same box, so a design can be typed row after row
+// without leaving the keyboard.
 bool DesignDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && key->modifiers() == Qt::NoModifier) {
+      commitAll();
+      selectRow(m_row + (key->key() == Qt::Key_Down ? 1 : -1));
+      if (auto* box = qobject_cast<QLineEdit*>(watched); box && box->isEnabled()) {
+        box->setFocus();
+        box->selectAll();
+      } else {
+        m_name->setFocus();
+        m_name->selectAll();
+      }
+      return true;
+    }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       if (watched == m_name)
         commitName();

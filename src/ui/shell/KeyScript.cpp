@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -101,7 +102,14 @@ void KeyScript::playNext() {
     const QKeyCombination key = QKeySequence::fromString(step.mid(4).trimmed())[0];
     sendKey(m_closeTarget, key.key(), key.keyboardModifiers(), QString());
   } else if (step.startsWith(QStringLiteral("shot ")) && m_closeTarget) {
-    m_closeTarget->grab().save(step.mid(5).trimmed());
+    // The main window and, over it, the dialog that has the program's attention.
+    QPixmap picture = m_closeTarget->grab();
+    if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != m_closeTarget) {
+      QPainter painter(&picture);
+      const QPoint at = m_closeTarget->mapFromGlobal(dialog->frameGeometry().topLeft());
+      painter.drawPixmap(at, dialog->grab());
+    }
+    picture.save(step.mid(5).trimmed());
   } else if (step == QStringLiteral("close") && m_closeTarget) {
     m_closeTarget->close();
   }

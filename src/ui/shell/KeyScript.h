@@ -11,7 +11,7 @@ namespace qb::ui {
 //   key F3          a key with its modifiers, as QKeySequence writes it ("Shift+Tab", "Alt+F2")
 //   type Smith      the text, one key per character
 //   wait 200        a pause in milliseconds
-//   shot FILE.png   a picture of the main window is saved
+//   shot FILE.png   a picture of the main window (with the dialog open over it) is saved
 //   close           the main window is asked to close, as Exit does
 // Blank lines and lines starting with "#" are skipped. Keys go to the widget that has the focus
 // (the active modal dialog's when one runs), through the application's event filters, so the

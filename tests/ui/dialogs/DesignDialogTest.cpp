@@ -232,6 +232,32 @@ TEST_F(DesignDialogTest, WidthsBelowFourteenKeepTheDialogOpenUntilWidened) {
   EXPECT_EQ(fieldNames("codes"), std::vector<std::string>{"Code C Genera 14"});
 }
 
+TEST_F(DesignDialogTest, DownAndUpInABoxTakeItAndMoveToTheNextOrPreviousRow) {
+  int rowAfterUp = 0;
+  DialogRunner::scriptNext([&](QDialog* d) {
+    const Dsnbase dsn(d);
+    QLineEdit* name = dsn.box(102);
+    name->setFocus();
+    for (const char* typed : {"Name", "City", "Zip"}) {
+      QTest::keyClicks(name, typed);
+      QTest::keyClick(name, Qt::Key_Down);
+    }
+    QTest::keyClick(name, Qt::Key_Up);
+    rowAfterUp = dsn.list()->currentRow() + 1;
+    QLineEdit* width = dsn.box(106);
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, "12");
+    QTest::keyClick(width, Qt::Key_Up);  // takes 12 for Zip, then stands on City
+    dsn.click(1);
+    return int(QDialog::Accepted);
+  });
+  ASSERT_TRUE(windows.openPath(path("typed.dsn")));
+  EXPECT_EQ(rowAfterUp, 3);
+  EXPECT_EQ(fieldNames("typed"),
+            (std::vector<std::string>{"Name C Genera 1", "City C Genera 1", "Zip C Genera 12"}));
+}
+
 TEST_F(DesignDialogTest, TheDialogShowsTheRowsOfTheDatabaseAndScrollsTheGridWithTheList) {
   makeCards();
   ASSERT_NE(openCards(), nullptr);
