@@ -671,60 +671,66 @@ void DatabaseWindow::navigationRequest(NavigationStep step) {
   }
 }
 
+namespace {
+
+// Where a key scrolls a view of character columns and lines (the form and the summary): Home and
+// End to the ends of the line (with Ctrl also of the lines), Up and Down a line, Page Up and Page
+// Down a page, Left and Right a character (with Ctrl a page). Nothing for other keys.
+std::optional<FormScroll> scrolledByKey(int key, bool ctrl, const FormRanges& r, FormScroll at) {
+  const int hstep = ctrl ? std::max(1, r.horizontalPage) : 1;
+  const int vpage = std::max(1, r.verticalPage);
+  switch (key) {
+    case Qt::Key_Home:
+      return FormScroll{0, ctrl ? 0 : at.y};
+    case Qt::Key_End:
+      return FormScroll{r.horizontalRange, ctrl ? r.verticalRange : at.y};
+    case Qt::Key_Up:
+      return FormScroll{at.x, at.y - 1};
+    case Qt::Key_Down:
+      return FormScroll{at.x, at.y + 1};
+    case Qt::Key_PageUp:
+      return FormScroll{at.x, at.y - vpage};
+    case Qt::Key_PageDown:
+      return FormScroll{at.x, at.y + vpage};
+    case Qt::Key_Left:
+      return FormScroll{at.x - hstep, at.y};
+    case Qt::Key_Right:
+      return FormScroll{at.x + hstep, at.y};
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
 void DatabaseWindow::handleKey(int key, Qt::KeyboardModifiers modifiers) {
   if (!m_db) return;
   const bool ctrl = modifiers & Qt::ControlModifier;
   const bool shift = modifiers & Qt::ShiftModifier;
   if (m_view == ViewKind::Summary) {
-    const FormRanges r = summaryRanges();
-    const FormScroll at = m_summaryScroll;
-    switch (key) {
-      case Qt::Key_Home:
-        return setSummaryScroll(0, ctrl ? 0 : at.y);
-      case Qt::Key_End:
-        return setSummaryScroll(r.horizontalRange, ctrl ? r.verticalRange : at.y);
-      case Qt::Key_Up:
-        return setSummaryScroll(at.x, at.y - 1);
-      case Qt::Key_Down:
-        return setSummaryScroll(at.x, at.y + 1);
-      case Qt::Key_PageUp:
-        return setSummaryScroll(at.x, at.y - std::max(1, r.verticalPage));
-      case Qt::Key_PageDown:
-        return setSummaryScroll(at.x, at.y + std::max(1, r.verticalPage));
-      case Qt::Key_Left:
-        return setSummaryScroll(at.x - (ctrl ? std::max(1, r.horizontalPage) : 1), at.y);
-      case Qt::Key_Right:
-        return setSummaryScroll(at.x + (ctrl ? std::max(1, r.horizontalPage) : 1), at.y);
-      default:
-        return;
-    }
+    if (const auto to = scrolledByKey(key, ctrl, summaryRanges(), m_summaryScroll))
+      setSummaryScroll(to->x, to->y);
+    return;
   }
   if (m_view == ViewKind::Form) {
-    const FormRanges r = formRanges(m_formSize, m_charsPerRow, m_rowsPerPage);
-    switch (key) {
-      case Qt::Key_Home:
-        if (ctrl) return navigationRequest(NavigationStep::First);
-        return setFormScroll(0, m_form.y);
-      case Qt::Key_End:
-        if (ctrl) return navigationRequest(NavigationStep::Last);
-        return setFormScroll(r.horizontalRange, m_form.y);
-      case Qt::Key_Up:
-        if (ctrl) return navigationRequest(NavigationStep::Previous);
-        return setFormScroll(m_form.x, m_form.y - 1);
-      case Qt::Key_Down:
-        if (ctrl) return navigationRequest(NavigationStep::Next);
-        return setFormScroll(m_form.x, m_form.y + 1);
-      case Qt::Key_PageUp:
-        return setFormScroll(m_form.x, m_form.y - std::max(1, r.verticalPage));
-      case Qt::Key_PageDown:
-        return setFormScroll(m_form.x, m_form.y + std::max(1, r.verticalPage));
-      case Qt::Key_Left:
-        return setFormScroll(m_form.x - (ctrl ? std::max(1, r.horizontalPage) : 1), m_form.y);
-      case Qt::Key_Right:
-        return setFormScroll(m_form.x + (ctrl ? std::max(1, r.horizontalPage) : 1), m_form.y);
-      default:
-        return;
+    // Ctrl with Home, End, Up and Down steps through the records; the other keys scroll the form.
+    if (ctrl) {
+      switch (key) {
+        case Qt::Key_Home:
+          return navigationRequest(NavigationStep::First);
+        case Qt::Key_End:
+          return navigationRequest(NavigationStep::Last);
+        case Qt::Key_Up:
+          return navigationRequest(NavigationStep::Previous);
+        case Qt::Key_Down:
+          return navigationRequest(NavigationStep::Next);
+        default:
+          break;
+      }
     }
+    const FormRanges r = formRanges(m_formSize, m_charsPerRow, m_rowsPerPage);
+    if (const auto to = scrolledByKey(key, ctrl, r, m_form)) setFormScroll(to->x, to->y);
+    return;
   }
   const int hpage = std::max(1, m_columns->horizontalPage(m_charsPerRow));
   const int hrange = m_columns->horizontalRange(m_charsPerRow);

@@ -184,6 +184,46 @@ TEST_F(WindowTest, AClickSelectsARowAndADoubleClickSwitchesTheView) {
   EXPECT_EQ(w->cellText(w->currentRow(), 1), "Name04");
 }
 
+TEST_F(WindowTest, KeysScrollTheFormAndTheSummaryByCharactersLinesAndPages) {
+  makeCards(10, true);
+  ui::DatabaseWindows windows(*frame, ws, settings);  // the frame's part of Summary
+  ui::DatabaseWindow* w = openWindow("Cards");
+  ASSERT_NE(w, nullptr);
+  w->subWindow()->resize(160, 110);  // smaller than the form and the summary both ways
+  settle();
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(w->canvas(), key, modifiers);
+    return std::pair{w->horizontalBar()->value(), w->verticalBar()->value()};
+  };
+  const auto ends = [&] { return std::pair{w->horizontalBar()->maximum(), w->verticalBar()->maximum()}; };
+
+  frame->command(cmd::FormView);
+  settle();
+  ASSERT_GT(ends().first, 1);
+  ASSERT_GT(ends().second, 0);
+  EXPECT_EQ(press(Qt::Key_Right), std::pair(1, 0));
+  EXPECT_EQ(press(Qt::Key_Down), std::pair(1, 1));
+  EXPECT_EQ(press(Qt::Key_End), std::pair(ends().first, 1));
+  EXPECT_EQ(press(Qt::Key_Home), std::pair(0, 1));
+  EXPECT_EQ(press(Qt::Key_Up), std::pair(0, 0));
+  // Ctrl with the arrows up and down steps through the records instead.
+  press(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(w->database().currentRecord, 2);
+
+  DialogRunner::scriptNext(QMessageBox::Yes);
+  frame->command(cmd::SummaryMode);
+  ASSERT_EQ(w->viewKind(), ViewKind::Summary);
+  w->subWindow()->showNormal();
+  w->subWindow()->resize(160, 110);
+  settle();
+  ASSERT_GT(ends().second, 0);
+  EXPECT_EQ(press(Qt::Key_End, Qt::ControlModifier), ends());
+  EXPECT_EQ(press(Qt::Key_Home, Qt::ControlModifier), std::pair(0, 0));
+  EXPECT_EQ(press(Qt::Key_Down, Qt::ControlModifier), std::pair(0, 1));
+  EXPECT_EQ(press(Qt::Key_Right), std::pair(1, 1));
+  frame->command(cmd::ViewMode);
+}
+
 TEST_F(WindowTest, AClickThatActivatesAWindowSelectsNoRow) {
   makeCards(10);
   makeDatabase("Pets", {test::field("Pet", FieldType::Character, "G", 10)}, {test::indexOn("Bypet", 1)},
