@@ -31,6 +31,7 @@ const std::map<std::string, std::set<std::string>>& layerTable() {
       {"browse", {"platform", "host", "storage", "values", "database", "formulas", "selection"}},
       {"layout", {"platform", "host", "storage", "values", "database", "formulas", "selection"}},
       {"transfer", {"platform", "host", "storage", "values", "database", "formulas", "selection"}},
+      {"shell", {"platform", "host", "storage", "values", "database", "formulas", "selection"}},
       {"config", {"platform", "host", "layout"}},
       {"menus", {"platform", "host", "config", "layout"}},
   };

@@ -1,0 +1,48 @@
+#pragma once
+
+// Records to and from files outside Quillbase: export to the fixed, comma, merge and dBASE
+// formats, and import from the fixed, comma and dBASE formats. Both are jobs of the progress
+// dialog; both end by saying how many records were transferred.
+
+#include <cstdint>
+#include <string>
+
+#include "core/host/JobHost.h"
+
+namespace qb {
+
+class Prompter;
+class Workspace;
+
+enum class TransferFormat : uint8_t {
+  None = 0,  // Database to Database
+  FixedLength = 1,
+  FixedWithReturn = 2,
+  CommaDelimited = 3,
+  WordMerge = 4,
+  WordPerfectMerge = 5,
+  DBase = 6,
+};
+
+inline constexpr const char* kTransferCaption = "Transferring Data";
+inline constexpr const char* kRecordsTransferredMessage = " Records transferred.";
+
+// What a finished transfer reports: how it ended and how many records it wrote.
+struct TransferOutcome {
+  JobResult result = JobResult::Completed;
+  long count = 0;
+};
+
+// Writes the records of Database `database` (a Workspace slot) in its current index order to
+// `path` in `format`, passing over records that fail its conditions when `useConditions` is set.
+// `international` writes dates as dd.mm.yyyy. The count message goes through the Prompter.
+TransferOutcome exportFile(Workspace& ws, int database, const std::string& path, TransferFormat format,
+                           bool useConditions, bool international, JobHost& host, Prompter& prompter);
+
+// Adds the records of `path` in `format` (FixedLength, FixedWithReturn, CommaDelimited, DBase) to
+// Database `database`. The count message goes through the Prompter; a failed write ends the job
+// Failed with every record counted whole in the Database.
+TransferOutcome importFile(Workspace& ws, int database, const std::string& path, TransferFormat format,
+                           JobHost& host, Prompter& prompter);
+
+}  // namespace qb
