@@ -229,6 +229,29 @@ const std::vector<Command>& commands() {
        "first record goes (see undo).\n",
        {{"conditions", true}, {"where", true}},
        runRemove},
+      {"layout",
+       "describe a label or report layout, or write one from a text source",
+       "Usage: qbsutil layout FILE.lbl|FILE.rpt [--db DIR/NAME]\n"
+       "       qbsutil layout FILE.lbl|FILE.rpt --from SOURCE --db DIR/NAME\n"
+       "Prints the layout file's options, its lines (with their types in a report) and its items with\n"
+       "their attributes. With --db the file is read as the layout designer reads it for that\n"
+       "Database: fields are named, and what names a field or linked Database that is gone is dropped.\n"
+       "Linked Databases open from the same folder. A file that cannot be read exits 1.\n"
+       "With --from the layout is written to FILE from the text SOURCE, one statement a line (\"#\"\n"
+       "begins a comment; double quotes hold blanks together):\n"
+       "  options KEY=VALUE...   label: left top across lines width spaces height after skip;\n"
+       "                         report: left top width lines, group1..group4=FIELD\n"
+       "  line \"TEXT\"            a label line (height: the option, or the number of lines)\n"
+       "  line TYPE \"TEXT\"       a report line; TYPE reporthead pagehead group1head..group4head\n"
+       "                         record group4foot..group1foot pagefoot reportfoot, or sub:DATABASE\n"
+       "  item NAME line=N col=C [width=W] [value=V] [type=C|N|D|T|E] [format=1-6] [decimals=D]\n"
+       "       [of=FIELD] [formula=\"...\"] [trim] [absolute] [changed] [cumulative]\n"
+       "NAME is a field (Field, or Database~Field of a linked Database) or a special item:\n"
+       "<Calcultd> {Date} {Time} \"{Page #}\" \"{New Page}\" <Count> <Minimum> <Average> <Maximum> <Sum>.\n"
+       "Columns count from 0; a field takes its type, format and widths from its definition; a\n"
+       "special item needs width=W; of=FIELD is what a summary summarizes (default: its formula).\n",
+       {{"db", true}, {"from", true}},
+       runLayout},
   };
   return table;
 }
