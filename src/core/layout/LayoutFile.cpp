@@ -34,7 +34,6 @@ constexpr int kTrim = 12;
 constexpr int kAbsolute = 13;
 constexpr int kOnlyWhenChanged = 14;
 constexpr int kName = 15;
-constexpr int kNameSize = 20;
 constexpr int kFormulaLength = 35;
 constexpr int kFormulaText = 36;
 }  // namespace itemrec

@@ -306,6 +306,13 @@ TEST(LayoutFileReading, ForDesignRefreshesNamesAndFillsEmptyLines) {
   EXPECT_EQ(lineTypeName(f.ws, layout.refs, 15), "       Clients");
   EXPECT_EQ(lineTypeName(f.ws, layout.refs, kGroup4Foot), "     Group 4 Foot");
 
+  // Saved unchanged from the designer, the file reads and saves again to the same bytes.
+  ASSERT_TRUE(writeLayoutFile(f.ws.fileSystem(), f.path("saved.rpt"), layout));
+  Layout again;
+  ASSERT_TRUE(readLayoutForDesign(f.ws, f.orders, f.path("saved.rpt"), LayoutKind::Report, {}, {}, again));
+  ASSERT_TRUE(writeLayoutFile(f.ws.fileSystem(), f.path("again.rpt"), again));
+  EXPECT_EQ(readAll(f.path("again.rpt")), readAll(f.path("saved.rpt")));
+
   // Without the link the sub-record line and its item go.
   f.ws.database(f.orders)->links.clear();
   ASSERT_TRUE(readLayoutForDesign(f.ws, f.orders, f.path("orders.rpt"), LayoutKind::Report, {}, {}, layout));
