@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qb::Layout layout;
   if (!qb::decodeLayoutFile(bytes, kind, layout)) return 0;
   // A file that decodes writes back to bytes that decode to the same layout.
+  qb::Layout again;
   if (!qb::decodeLayoutFile(qb::encodeLayoutFile(layout), kind, again) || again.items != layout.items ||
       again.lines != layout.lines || again.lineTails != layout.lineTails ||
       again.lineTypes != layout.lineTypes || again.labelOptions != layout.labelOptions ||
