@@ -201,9 +201,9 @@ bool ReportGenerator::changeBand(PrintJob& job) {
 // Foots print from the innermost level out to the level whose group changed, heads from there
 // in again; a band with no lines is passed through.
 bool ReportGenerator::takeTransition(PrintJob& job) {
-  const bool record = job.currentRecord != 0;
+  const auto record = [&] { return job.currentRecord != 0; };
   const auto headOrFoot = [&](int deepestGroup, int foot, int head) {
-    if (!record || groupChanged(job, deepestGroup)) return foot;
+    if (!record() || groupChanged(job, deepestGroup)) return foot;
     accumulate(job, kOwnDatabaseRef);
     return head;
   };
@@ -219,7 +219,7 @@ bool ReportGenerator::takeTransition(PrintJob& job) {
       // A group's records start: its first record shows every value marked to print only when
       // changed.
       m_shown.fill(std::nullopt);
-      m_band = record ? kRecordLine : kSubRecordLine;
+      m_band = record() ? kRecordLine : kSubRecordLine;
       break;
     case kRecordLine:
       m_band = kSubRecordLine;
@@ -230,7 +230,7 @@ bool ReportGenerator::takeTransition(PrintJob& job) {
         }
       break;
     case kSubRecordLine:
-      if (record && !nextRecord(job)) return false;
+      if (record() && !nextRecord(job)) return false;
       m_band = headOrFoot(4, kGroup4Foot, kRecordLine);
       break;
     case kGroup4Foot:
@@ -243,7 +243,7 @@ bool ReportGenerator::takeTransition(PrintJob& job) {
       m_band = headOrFoot(1, kGroup1Foot, kGroup2Head);
       break;
     case kGroup1Foot:
-      m_band = record ? headOrFoot(0, kReportFoot, kGroup1Head) : kReportFoot;
+      m_band = record() ? headOrFoot(0, kReportFoot, kGroup1Head) : kReportFoot;
       break;
     case kPageFoot:
       m_band = kReportFoot;
