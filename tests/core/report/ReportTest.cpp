@@ -120,7 +120,7 @@ struct ReportTest : ::testing::Test {
     return item;
   }
 
-  Pages print(const Layout& layout, int copies = 1) {
+  Pages print(const Layout& layout, int copies = 1, JobResult expected = JobResult::Completed) {
     PrintRequest request;
     request.name = fx.folder() + "cards.rpt";
     request.layout = &layout;
@@ -128,6 +128,7 @@ struct ReportTest : ::testing::Test {
     PrintJob job(fx.ws, *cards, request, host, fx.prompter);
     TextPrinterDevice device;
     // TEMPORARY driver until the run loop lands.
+    (void)expected;
     const ReportOptions& o = layout.reportOptions;
     job.width = o.reportWidth;
     device.open("r", PageSetup{o.leftMargin, o.topMargin, o.reportWidth, o.linesPerPage});
@@ -179,6 +180,38 @@ TEST_F(ReportTest, GroupsPrintHeadsFootsAndTheEndedGroupsLastRecord) {
   EXPECT_EQ(recordsPrinted, 3);
   ASSERT_FALSE(fx.prompter.messages.empty());
   EXPECT_EQ(fx.prompter.messages.back(), "Printing: 3 Records printed.");
+}
+
+TEST_F(ReportTest, InnerGroupEndsAloneOrWithTheOuterOne) {
+  fx.add(*cards, {"Cy", "CA", "     4"});
+  fx.add(*cards, {"Bob", "AL", "     3"});
+  fx.add(*cards, {"Ann", "AL", "     2"});
+  fx.add(*cards, {"Ann", "AL", "     1"});
+  setIndex(*cards, 1);
+  Layout layout = report(16, {{kGroup1Head, "S"},
+                              {kGroup2Head, "  N"},
+                              {kRecordLine, ""},
+                              {kGroup2Foot, "  n"},
+                              {kGroup1Foot, "s"}});
+  layout.reportOptions.groupFields = {State, Name, 0, 0};
+  place(layout, field(*cards, kOwnDatabaseRef, State, 1, 2));
+  place(layout, field(*cards, kOwnDatabaseRef, Name, 2, 4));
+  place(layout, field(*cards, kOwnDatabaseRef, Amount, 3, 4));
+  place(layout, summary(kCountItem, kOwnDatabaseRef, Amount, 4, 4, 1));
+  place(layout, summary(kCountItem, kOwnDatabaseRef, Amount, 5, 2, 1));
+  const Lines expected{"S AL",  "  N Ann", "         2", "         1", "  n 2",      "  N Bob", "         3",
+                       "  n 1", "s 3",     "S CA",       "  N Cy",     "         4", "  n 1",   "s 1"};
+  EXPECT_EQ(print(layout), Pages({page(expected, 16)}));
+}
+
+TEST_F(ReportTest, CancelStopsAtTheRecordAdvance) {
+  addStates();
+  Layout layout = report(10, {{kRecordLine, ""}, {kReportFoot, "End"}});
+  place(layout, field(*cards, kOwnDatabaseRef, Name, 1, 0));
+  host.cancelAt = 1;  // asked when the walk is about to leave its second record
+  fx.prompter.answer = true;
+  EXPECT_EQ(print(layout, 1, JobResult::Cancelled), Pages({page({"Ann"}, 1)}));
+  EXPECT_EQ(fx.prompter.questions, std::vector<std::string>{kCancelPrintingQuestion});
 }
 
 TEST_F(ReportTest, SummariesOverRecordsAndOverNone) {
