@@ -14,6 +14,7 @@
 #include "core/host/JobHost.h"
 #include "core/layout/Layout.h"
 #include "core/layout/PrinterDevice.h"
+#include "core/platform/Clock.h"
 
 namespace qb {
 
@@ -116,6 +117,7 @@ class PrintJob {
   bool endPageRequested = false;
   bool restartPageNumbers = false;
   PrinterDevice* device = nullptr;  // while running; the report reads and moves its page line
+  const Clock* clock = nullptr;     // what {Date}, {Time} and formulas read; null: the system clock
 
   // The record walk of labels, reports and tables, in the current index order, passing over
   // records that fail the print conditions when useConditions is set.
@@ -144,7 +146,9 @@ class PrintJob {
                  const PlaceHooks& hooks = {});
 
  private:
+  // Loads `record` and tells whether it passes the print conditions (always, without them).
   bool passes(int32_t record);
+  void stepWalk(bool stepFirstRecord);
 };
 
 // The rules of the print options dialog (PRNOPT).
