@@ -1,6 +1,7 @@
 #include "core/layout/PrintJob.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/database/Database.h"
 #include "core/database/DatabaseTable.h"
@@ -8,9 +9,12 @@
 #include "core/formulas/FormulaEvaluator.h"
 #include "core/formulas/FormulaText.h"
 #include "core/host/Prompter.h"
+#include "core/layout/LayoutFile.h"
 #include "core/selection/ConditionEvaluation.h"
+#include "core/selection/Summary.h"
 #include "core/values/DateText.h"
 #include "core/values/FieldFormats.h"
+#include "core/values/NumberText.h"
 #include "core/values/Picture.h"
 #include "core/values/TimeText.h"
 #include "core/values/ValueFormat.h"
@@ -21,8 +25,6 @@ namespace {
 
 constexpr size_t kTitleLength = 80;
 constexpr int kStoredDateWidth = 10;
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string upperAscii(std::string text) {
   for (char& c : text)
@@ -77,15 +79,8 @@ std::string valueText(long double x, const ItemShape& shape, bool usDates) {
 }  // namespace
 
 PrintKind printKindFromName(std::string_view name) {
-  if (name.find('.') != std::string_view::npos) {
-    // The extension of the file name, not the first "." of the path: a folder may hold one.
-    const size_t slash = name.find_last_of('/');
-    const std::string_view file = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    const size_t dot = file.find_last_of('.');
-    std::string extension(dot == std::string_view::npos ? std::string_view{} : file.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(), lowerAscii);
-    return extension == "lbl" ? PrintKind::Labels : PrintKind::Report;
-  }
+  if (name.find('.') != std::string_view::npos)
+    return layoutKindFromPath(name) == LayoutKind::Label ? PrintKind::Labels : PrintKind::Report;
   if (name == "Design") return PrintKind::Design;
   if (name == "Summary") return PrintKind::Summary;
   if (name == "Table") return PrintKind::Table;
@@ -252,6 +247,205 @@ void PrintJob::placeLine(int line, int position, bool inFoot, const SummaryAccum
     if (item.trim) shift += item.valueWidth - static_cast<int>(text.size());
     if (prints && hooks.printed) hooks.printed(slot, text);
   }
+}
+
+namespace {
+
+constexpr int kMaxPrintWidth = 255;
+constexpr int kMaxCopies = 255;
+
+std::unique_ptr<LineGenerator> generatorOf(PrintKind kind) {
+  switch (kind) {
+    case PrintKind::Design:
+      return makeDesignListing();
+    case PrintKind::Summary:
+      return makeSummaryListing();
+    case PrintKind::Labels:
+      return makeLabelGenerator();
+    case PrintKind::Report:
+      return makeReportGenerator();
+    case PrintKind::Table:
+      return makeTableListing();
+    case PrintKind::Form:
+      return makeFormListing();
+  }
+  return nullptr;
+}
+
+// Puts the browsing state back as the run found it: the walk moves the current record and a
+// report keeps its last printed values in editValues.
+class BrowsingKept {
+ public:
+  explicit BrowsingKept(Database& db)
+      : m_db(db), m_record(db.currentRecord), m_key(db.currentKey), m_edit(db.editValues) {}
+  ~BrowsingKept() {
+    m_db.currentRecord = m_record;
+    m_db.currentKey = m_key;
+    m_db.editValues = m_edit;
+    loadRecord(m_db, m_record);
+  }
+  BrowsingKept(const BrowsingKept&) = delete;
+  BrowsingKept& operator=(const BrowsingKept&) = delete;
+
+ private:
+  Database& m_db;
+  int32_t m_record;
+  std::string m_key;
+  ValueArray m_edit;
+};
+
+}  // namespace
+
+PageSetup PrintJob::pageSetup(const PrinterDevice& target) const {
+  if (target.ownsPageSize()) return target.pageSize();
+  PageSetup setup;
+  if (kind == PrintKind::Labels) {
+    const LabelOptions& o = layout.labelOptions;
+    setup.leftMargin = o.leftMargin;
+    setup.topMargin = o.topMargin;
+    setup.width = std::min(kMaxPrintWidth, (o.labelWidth + o.spacesAfter) * o.labelsAcross - o.spacesAfter);
+    setup.linesPerPage = o.linesPerPage;
+    return setup;
+  }
+  const ReportOptions& o = kind == PrintKind::Report ? layout.reportOptions : request.listingOptions;
+  setup.leftMargin = o.leftMargin;
+  setup.topMargin = o.topMargin;
+  setup.width = o.reportWidth;
+  setup.linesPerPage = o.linesPerPage;
+  return setup;
+}
+
+bool PrintJob::groupFieldsDifferFromIndex() const {
+  if (db.currentIndex < 1 || db.currentIndex > db.indexCount()) return false;
+  const IndexDef& index = db.index(db.currentIndex);
+  for (int level = 0; level < kGroupLevels; ++level) {
+    const uint8_t group = layout.reportOptions.groupFields[static_cast<size_t>(level)];
+    if (group != 0 && group != index.keyFields[static_cast<size_t>(level)]) return true;
+  }
+  return false;
+}
+
+JobResult PrintJob::run(PrinterDevice& target) {
+  if ((kind == PrintKind::Labels || kind == PrintKind::Report) && !request.layout) {
+    const LayoutKind layoutKind = kind == PrintKind::Labels ? LayoutKind::Label : LayoutKind::Report;
+    if (!readLayoutForPrinting(ws, db.databaseNumber, request.name, layoutKind, layout)) {
+      prompter.message(kUnableToOpenLayout, "", PromptIcon::Information);
+      return JobResult::Cancelled;
+    }
+  }
+  std::unique_ptr<LineGenerator> generator = generatorOf(kind);
+  return run(target, *generator);
+}
+
+JobResult PrintJob::run(PrinterDevice& target, LineGenerator& generator) {
+  if (kind == PrintKind::Report && groupFieldsDifferFromIndex() &&
+      !prompter.ask(kGroupFieldsWarning, "Warning!", PromptIcon::Warning, false))
+    return JobResult::Cancelled;
+
+  const PageSetup setup = pageSetup(target);
+  if (!target.open(request.name, setup)) {
+    prompter.message(kInvalidPrinterMessage, kErrorCaption, PromptIcon::Information);
+    return JobResult::Cancelled;
+  }
+  const BrowsingKept kept(db);
+  device = &target;
+  width = std::clamp(target.setup().width, 1, kMaxPrintWidth);
+  const int copies =
+      request.destination == PrintDestination::Printer ? std::clamp(request.copies, 1, kMaxCopies) : 1;
+  const int topLine = target.setup().topMargin;
+  copyNumber = 1;
+  pageNumber = 0;
+  recordsPrinted = 0;
+  done = 0;
+  newPageRequested = finished = endPageRequested = restartPageNumbers = false;
+  generator.startCopy(*this);
+  const long total = std::max(1L, generator.stepsPerCopy(*this) * copies);
+  host.setTotalSteps(total);
+
+  JobResult result = JobResult::Completed;
+  while (true) {
+    if (cancelConfirmed()) {
+      result = JobResult::Cancelled;
+      break;
+    }
+    host.stepProgress(std::min(done, total));
+    lineBuffer.assign(static_cast<size_t>(width), ' ');
+    if (target.currentLine() == topLine) ++pageNumber;
+    if (!generator.produceLine(*this)) {
+      result = JobResult::Cancelled;
+      break;
+    }
+    lineBuffer.resize(static_cast<size_t>(width), ' ');
+    if (!target.printLine(lineBuffer)) {
+      result = JobResult::Failed;
+      break;
+    }
+    if (endPageRequested) {
+      endPageRequested = false;
+      if (target.currentLine() != topLine && !target.newPage()) {
+        result = JobResult::Failed;
+        break;
+      }
+      if (restartPageNumbers) pageNumber = 0;
+      restartPageNumbers = false;
+    }
+    if (finished && copyNumber < copies) {
+      // The next copy starts on a page of its own, from the first record.
+      if (target.currentLine() != topLine && !target.newPage()) {
+        result = JobResult::Failed;
+        break;
+      }
+      finished = false;
+      pageNumber = 0;
+      ++copyNumber;
+      generator.startCopy(*this);
+      host.setDetail(std::to_string(copyNumber) + " of " + std::to_string(copies));
+      continue;
+    }
+    if (finished) {
+      target.runCompleted();
+      host.stepProgress(total);
+      break;
+    }
+  }
+  if (!target.close() && result == JobResult::Completed) result = JobResult::Failed;
+  device = nullptr;
+  if (result == JobResult::Completed &&
+      (kind == PrintKind::Labels || kind == PrintKind::Report || kind == PrintKind::Table))
+    prompter.message(summaryCount(static_cast<int32_t>(recordsPrinted)) + kRecordsPrintedMessage,
+                     kPrintingCaption, PromptIcon::Information);
+  return result;
+}
+
+PrintOptionsModel::PrintOptionsModel(std::string printName, bool databaseFiltered, PrintDestination initial)
+    : name(std::move(printName)), filterActive(databaseFiltered), destination(initial) {
+  conditionsMarked =
+      name.find('.') != std::string::npos && !filterActive && destination != PrintDestination::Screen;
+}
+
+void PrintOptionsModel::chooseDestination(PrintDestination d) {
+  destination = d;
+  if (d != PrintDestination::Printer) copies = 1;
+}
+
+int PrintOptionsModel::correctedCopies(std::string_view text) {
+  const long double n = std::nearbyint(textToNumber(text));
+  if (n <= 0) return 1;
+  if (n >= kMaxCopies + 1) return kMaxCopies;
+  return static_cast<int>(n);
+}
+
+bool PrintOptionsModel::conditionsEnabled() const {
+  return (name.find('.') != std::string::npos || name.find("Table") != std::string::npos) && !filterActive;
+}
+
+PrintRequest PrintOptionsModel::request() const {
+  PrintRequest r;
+  r.name = name;
+  r.destination = destination;
+  r.copies = destination == PrintDestination::Printer ? std::clamp(copies, 1, kMaxCopies) : 1;
+  r.useConditions = (conditionsMarked && conditionsEnabled()) || filterActive;
+  return r;
 }
 
 }  // namespace qb

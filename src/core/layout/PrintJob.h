@@ -92,6 +92,8 @@ class PrintJob {
   // not start (an unreadable layout, a declined warning, a device not ready), Failed when the
   // device could not write. `layoutNotRead` tells the frame the run did not start.
   JobResult run(PrinterDevice& device);
+  // The run with `generator` producing the lines instead of the kind's own.
+  JobResult run(PrinterDevice& device, LineGenerator& generator);
 
   // --- shared by the generators ---
   Workspace& ws;
@@ -146,6 +148,10 @@ class PrintJob {
                  const PlaceHooks& hooks = {});
 
  private:
+  // The page of the run: the device's own, the layout's or the listing options'.
+  PageSetup pageSetup(const PrinterDevice& device) const;
+  // Whether the report's group fields differ from the key fields of the current index.
+  bool groupFieldsDifferFromIndex() const;
   // Loads `record` and tells whether it passes the print conditions (always, without them).
   bool passes(int32_t record);
   void stepWalk(bool stepFirstRecord);
