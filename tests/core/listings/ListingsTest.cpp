@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,39 +67,7 @@ class ListingsTest : public ::testing::Test {
     request.listingOptions.linesPerPage = static_cast<uint8_t>(linesPerPage);
     PrintJob job(fx.ws, db, request, host, fx.prompter);
     TextPrinterDevice device;
-    // TEMPORARY until the run loop lands: the steps of the run that the listings rely on.
-    PageSetup setup;
-    setup.width = width;
-    setup.linesPerPage = linesPerPage;
-    EXPECT_TRUE(device.open(name, setup));
-    job.device = &device;
-    job.width = width;
-    std::unique_ptr<LineGenerator> generator = name == "Design"    ? makeDesignListing()
-                                               : name == "Summary" ? makeSummaryListing()
-                                               : name == "Table"   ? makeTableListing()
-                                                                   : makeFormListing();
-    host.setTotalSteps(generator->stepsPerCopy(job) * copies);
-    for (job.copyNumber = 1; job.copyNumber <= copies; ++job.copyNumber) {
-      if (job.copyNumber > 1 && device.currentLine() != 0) device.newPage();
-      job.pageNumber = 0;
-      job.finished = false;
-      generator->startCopy(job);
-      while (!job.finished) {
-        job.lineBuffer.assign(static_cast<size_t>(width), ' ');
-        if (device.currentLine() == 0) ++job.pageNumber;
-        if (!generator->produceLine(job)) break;
-        device.printLine(job.lineBuffer);
-        if (job.endPageRequested) {
-          if (device.currentLine() != 0) device.newPage();
-          if (job.restartPageNumbers) job.pageNumber = 0;
-          job.endPageRequested = job.restartPageNumbers = false;
-        }
-      }
-    }
-    device.close();
-    if (job.kind == PrintKind::Table)
-      fx.prompter.message(std::to_string(job.recordsPrinted) + kRecordsPrintedMessage, kPrintingCaption,
-                          PromptIcon::Information);
+    EXPECT_EQ(job.run(device), JobResult::Completed);
     lastRecordsPrinted = job.recordsPrinted;
     return pagesOf(device.output());
   }
@@ -290,6 +257,24 @@ TEST_F(TableListingTest, ColumnsTooWideForTheLineContinueInAnotherStrip) {
   EXPECT_EQ(lastRecordsPrinted, 7);
   ASSERT_FALSE(fx.prompter.messages.empty());
   EXPECT_EQ(fx.prompter.messages.back(), "Printing: 7 Records printed.");
+}
+
+TEST_F(TableListingTest, AStripEndingAtTheFootOfAPageLeavesNoEmptyPageAndCopiesStartAgain) {
+  // 8 records fill each strip's second page exactly.
+  Database* db = makeWide(8);
+  ASSERT_NE(db, nullptr);
+  const std::vector<Page> pages = print(*db, "Table", 8, 80, 2);
+  ASSERT_EQ(pages.size(), 8u);
+  std::vector<std::string> titles;
+  for (const Page& page : pages) {
+    EXPECT_EQ(page.size(), 8u);
+    titles.push_back(page.empty() ? "" : page[0]);
+  }
+  const std::string w1 = "Table of Database: Wide  -  width 1", w2 = "Table of Database: Wide  -  width 2";
+  const std::string p2 = "  -  page 2";
+  EXPECT_EQ(titles, (std::vector<std::string>{w1, w1 + p2, w2, w2 + p2, w1, w1 + p2, w2, w2 + p2}));
+  EXPECT_EQ(pages[7].back(), "c8" + std::string(38, ' ') + "d8");
+  EXPECT_EQ(lastRecordsPrinted, 8);
 }
 
 TEST_F(TableListingTest, ColumnsNarrowerThanTheirValuesKeepTheEndThatMatters) {
