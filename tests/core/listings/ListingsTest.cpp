@@ -167,11 +167,12 @@ TEST_F(ListingsTest, DesignPagesRepeatTheHeadingOfTheSectionTheyContinue) {
 TEST_F(ListingsTest, SummaryRowsShowTheFiguresEachTypeHas) {
   ASSERT_TRUE(fx.makeDesign("Stock", {makeField("Item", FieldType::Character, "Genera", 10),
                                       makeField("Price", FieldType::Numeric, "Fix. 2", 8),
-                                      makeField("Bought", FieldType::Date, "A", 10)}));
+                                      makeField("Bought", FieldType::Date, "A", 10),
+                                      makeField("Labour", FieldType::Time, "B", 5)}));
   Database* db = fx.open("Stock");
   ASSERT_NE(db, nullptr);
-  fx.add(*db, {"Pen", "    1.50", "01-31-1990"});
-  fx.add(*db, {"Ink", "   12.50", "03-02-1990"});
+  fx.add(*db, {"Pen", "    1.50", "01-31-1990", " 1:30"});
+  fx.add(*db, {"Ink", "   12.50", "03-02-1990", " 2:00"});
   fx.add(*db, {"Pad", "", ""});
   ASSERT_EQ(calculateSummary(*db, host), JobResult::Completed);
   // Widths: Count 5, Minimum/Average/Maximum the larger of 7 and the figures (10 for dates),
@@ -201,11 +202,19 @@ TEST_F(ListingsTest, SummaryRowsShowTheFiguresEachTypeHas) {
             {7, "Bought"},
             {23, "2"},
             {26, "01-31-1990"},
+            line({{0, "  4"},
+                  {4, "T"},
+                  {7, "Labour"},
+                  {23, "2"},
+                  {32, "1:30"},
+                  {44, "1:45"},
+                  {56, "2:00"},
+                  {63, "3:30"}}),
             {38, "02-15-1990"},
             {50, "03-02-1990"}}),
   };
   EXPECT_EQ(pages[0], expected);
-  EXPECT_EQ(host.total, 3);
+  EXPECT_EQ(host.total, 4);
 }
 
 // Wide: four Character columns of 38, 38, 38 and 30 places need 150 places with their gaps.
