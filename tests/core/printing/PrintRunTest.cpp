@@ -126,6 +126,23 @@ TEST(PrintRun, BlankLinesOfALabelAreSkippedAndTheLabelKeepsItsHeight) {
   EXPECT_EQ(pagesOf(keptDevice.output()).at(0).at(2), "St:");
 }
 
+TEST(PrintRun, NewPageItemEndsThePageAfterItsLine) {
+  PrintFixture fx;
+  ASSERT_NE(fx.cards, nullptr);
+  fx.addCards({{"", "Abe", "A1"}, {"", "Bea", "A2"}});
+  const int32_t browsing = fx.cards->currentRecord;
+  Layout l = labelLayout(fx, 1, 20, 0, 2, 0);
+  l.items[1] = placedSpecialItem(kNewPageItem, 5);
+  l.items[1].line = 2;
+  l.line(2).replace(10, 3, "end");  // blanked with the rest of the line
+  l.labelOptions.linesPerPage = 10;
+  PrintJob job = fx.job("cards.lbl", &l);
+  TextPrinterDevice device;
+  EXPECT_EQ(job.run(device), JobResult::Completed);
+  EXPECT_EQ(device.output(), "Abe\n" + std::string(9, '\n') + "\f" + "Bea\n" + std::string(9, '\n') + "\f");
+  EXPECT_EQ(fx.cards->currentRecord, browsing);  // the run leaves the browsing record as it was
+}
+
 TEST(PrintRun, EmptyDatabasePrintsOneRowOfBlankLabels) {
   PrintFixture fx;
   ASSERT_NE(fx.cards, nullptr);
