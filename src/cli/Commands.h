@@ -37,6 +37,7 @@ int runUpdate(const Args& args);
 int runRemove(const Args& args);
 int runCalc(const Args& args);
 int runLayout(const Args& args);
+int runPrint(const Args& args);
 
 // A field given as NAME:TYPE[:FORMAT][:WIDTH] (create's syntax) as a field definition; false
 // with `error` set when the text is no valid field (CreateCommand.cpp).

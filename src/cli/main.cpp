@@ -141,6 +141,31 @@ const std::vector<Command>& commands() {
        "calculation: the figures of the records read are printed and the exit status is 1.\n",
        {{"conditions", true}, {"where", true}},
        runSummary},
+      {"print",
+       "print labels, a report or a listing as text",
+       "Usage: qbsutil print DIR/NAME WHAT [--conditions FILE.cnd | --where EXPR] [--index NAME]\n"
+       "                     [--record N] [--copies N] [--out FILE]\n"
+       "Prints as the program prints to a printer, as text: WHAT is design, summary, table, form or\n"
+       "the path of a .lbl (labels) or .rpt (report) layout file, told apart by the file's extension\n"
+       "in any letter case. Each printed line stands at its line of the page, the left margin in\n"
+       "blanks before it and its trailing blanks removed; lines nothing was printed on are empty;\n"
+       "every page ends with a form feed. Margins, width and lines per page come from the layout,\n"
+       "or for the four listings from the report defaults of qbs.cfg in the current folder (the\n"
+       "built-in defaults without one); dates follow that file's date setting unless --international\n"
+       "is given. --index chooses the order of the records, --record the record the form shows (the\n"
+       "first in that order by default), --copies how many times the whole output repeats. With\n"
+       "conditions only the records that pass them print (and the summary counts only them).\n"
+       "Linked Databases are opened from the same folder. A report whose group fields differ from\n"
+       "the index prints anyway (the warning is shown on stderr), as does the count of records\n"
+       "printed. Output goes to FILE (standard output without --out); a layout that cannot be read\n"
+       "exits 1 and writes nothing. --raw writes the stored bytes instead of UTF-8.\n",
+       {{"conditions", true},
+        {"where", true},
+        {"index", true},
+        {"record", true},
+        {"copies", true},
+        {"out", true}},
+       runPrint},
       {"redesign",
        "change the fields of a Database",
        "Usage: qbsutil redesign DIR/NAME FIELD... [--keep-layout]\n"
