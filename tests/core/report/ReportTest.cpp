@@ -127,26 +127,7 @@ struct ReportTest : ::testing::Test {
     request.copies = copies;
     PrintJob job(fx.ws, *cards, request, host, fx.prompter);
     TextPrinterDevice device;
-    // TEMPORARY driver until the run loop lands.
-    (void)expected;
-    const ReportOptions& o = layout.reportOptions;
-    job.width = o.reportWidth;
-    device.open("r", PageSetup{o.leftMargin, o.topMargin, o.reportWidth, o.linesPerPage});
-    job.device = &device;
-    auto generator = makeReportGenerator();
-    for (job.copyNumber = 1; job.copyNumber <= copies; ++job.copyNumber) {
-      job.pageNumber = 0;
-      job.finished = false;
-      generator->startCopy(job);
-      while (!job.finished) {
-        job.lineBuffer.assign(static_cast<size_t>(job.width), ' ');
-        if (device.currentLine() == o.topMargin) ++job.pageNumber;
-        if (!generator->produceLine(job)) break;
-        device.printLine(job.lineBuffer);
-      }
-    }
-    device.close();
-    fx.prompter.messages.push_back("Printing: " + std::to_string(job.recordsPrinted) + " Records printed.");
+    EXPECT_EQ(job.run(device), expected);
     recordsPrinted = job.recordsPrinted;
     return pagesOf(device.output());
   }
