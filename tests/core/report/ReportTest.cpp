@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/database/DatabaseFixture.h"
+#include "core/formulas/Formula.h"
 #include "core/layout/DatabaseRef.h"
 #include "core/layout/Layout.h"
 #include "core/layout/PrintJob.h"
@@ -202,13 +203,18 @@ TEST_F(ReportTest, SummariesOverRecordsAndOverNone) {
   place(layout, summary(kMinimumItem, kOwnDatabaseRef, Amount, 2, 3, 4));
   place(layout, summary(kAverageItem, kOwnDatabaseRef, Amount, 2, 7, 7, 2));
   place(layout, summary(kMaximumItem, kOwnDatabaseRef, Amount, 2, 14, 4));
+  // The sum of a calculated value, its formula in stored form as printing holds it.
+  LayoutItem doubled = summary(kSumItem, 0, kCalculatedValue, 2, 18, 4);
+  doubled.formula = encodeFormula("{Amount}*2", *cards);
+  ASSERT_FALSE(doubled.formula.empty());
+  place(layout, doubled);
 
   // An empty Database prints its foot once: a count of 0, no figures, no Record line.
   EXPECT_EQ(print(layout), Pages({page({"N 0"}, 4)}));
   EXPECT_EQ(recordsPrinted, 0);
 
   addStates();
-  EXPECT_EQ(print(layout), Pages({page({"     5", "     3", "     9", "N 3   3   5.67   9"}, 4)}));
+  EXPECT_EQ(print(layout), Pages({page({"     5", "     3", "     9", "N 3   3   5.67   9  34"}, 4)}));
 }
 
 TEST_F(ReportTest, PageHeadAndFootOnEveryPageAndNewPage) {
