@@ -45,6 +45,9 @@ void clearCurrentValues(Database& d) {
 void followOwnLinks(PrintJob& job) {
   const int32_t browsing = job.db.currentRecord;
   job.db.currentRecord = job.currentRecord;
+  // Afresh, as from the active Database: nothing below it counts as reached yet.
+  job.ws.linkState.reached.reset();
+  job.ws.linkState.reached.set(at(job.db.databaseNumber));
   followLinks(job.ws, job.db.databaseNumber, false);
   job.db.currentRecord = browsing;
 }

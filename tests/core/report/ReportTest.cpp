@@ -11,31 +11,13 @@
 #include "core/layout/PrintJob.h"
 #include "core/layout/PrinterDevice.h"
 #include "support/FakeJobHost.h"
+#include "support/PrintedPages.h"
 
 namespace qb::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-using Pages = std::vector<Lines>;
-
-// The pages of the text device's output: each page's lines, the form feed removed.
-Pages pagesOf(const std::string& output) {
-  Pages pages;
-  Lines page;
-  std::string line;
-  for (char c : output) {
-    if (c == '\n') {
-      page.push_back(line);
-      line.clear();
-    } else if (c == '\f') {
-      pages.push_back(page);
-      page.clear();
-    } else {
-      line += c;
-    }
-  }
-  return pages;
-}
+using Lines = PrintedPage;
+using Pages = std::vector<PrintedPage>;
 
 // Cards (Name C 10, State C 2, Amount N General 6), browsed by State then Name, in a
 // temporary folder; reports are built in memory and printed through the text device.
@@ -130,7 +112,7 @@ struct ReportTest : ::testing::Test {
     TextPrinterDevice device;
     EXPECT_EQ(job.run(device), expected);
     recordsPrinted = job.recordsPrinted;
-    return pagesOf(device.output());
+    return printedPages(device.output());
   }
 };
 
@@ -141,7 +123,6 @@ Lines page(Lines lines, size_t length) {
 }
 
 TEST_F(ReportTest, GroupsPrintHeadsFootsAndTheEndedGroupsLastRecord) {
-  addStates();
   Layout layout = report(12, {{kGroup1Head, "State"},
                               {kRecordLine, ""},
                               {kGroup1Foot, "Count     Sum      Last"},
@@ -154,6 +135,10 @@ TEST_F(ReportTest, GroupsPrintHeadsFootsAndTheEndedGroupsLastRecord) {
   // Name is on no Record line: the foot shows it from the last record of the ended group even
   // when that group has one record.
   place(layout, field(*cards, kOwnDatabaseRef, Name, 3, 24));
+  // Without records the head and foot lines print once, the summaries over nothing.
+  EXPECT_EQ(print(layout), Pages({page({"State", "Count   0 Sum      Last", "End"}, 12)}));
+
+  addStates();
   const Pages pages = print(layout);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0], page({"State AL", "       5", "       3", "Count   2 Sum    8 Last Bob", "State CA",
