@@ -223,6 +223,14 @@ TEST_F(ReportTest, PageHeadAndFootOnEveryPageAndNewPage) {
   EXPECT_EQ(recordsPrinted, 5);
 }
 
+TEST_F(ReportTest, APageWithoutRoomBesideItsHeadAndFootStillEnds) {
+  addStates();
+  Layout layout = report(3, {{kPageHead, "H1"}, {kPageHead, "H2"}, {kRecordLine, ""}, {kPageFoot, "F"}});
+  place(layout, field(*cards, kOwnDatabaseRef, Name, 3, 0));
+  const Pages expected{{"H1", "H2", "Ann"}, {"Bob", "Cy", ""}};
+  EXPECT_EQ(print(layout), expected);
+}
+
 TEST_F(ReportTest, PageHeadBetweenGroupsLeavesTheEndedGroupsValues) {
   addStates();
   Layout layout = report(3, {{kPageHead, ""}, {kRecordLine, ""}, {kGroup1Foot, "Foot"}});
