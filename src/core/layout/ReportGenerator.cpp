@@ -45,6 +45,9 @@ void clearCurrentValues(Database& d) {
 void followOwnLinks(PrintJob& job) {
   const int32_t browsing = job.db.currentRecord;
   job.db.currentRecord = job.currentRecord;
+  // Afresh, as from the active Database: nothing below it counts as reached yet.
+  job.ws.linkState.reached.reset();
+  job.ws.linkState.reached.set(at(job.db.databaseNumber));
   followLinks(job.ws, job.db.databaseNumber, false);
   job.db.currentRecord = browsing;
 }
@@ -98,7 +101,8 @@ void ReportGenerator::startCopy(PrintJob& job) {
     if (type == kPageHead) ++pageHeadCount;
   }
   // A page with no room between its head and its foot would never get to the report's other
-  // lines: such a report prints its head and foot lines once, where they stand.
+  // lines and the run would not end: such a report prints its Page Head once, on the first
+  // page, and no Page Foot.
   m_pageBands = !job.device || job.device->setup().linesPerPage > pageHeadCount + m_pageFootCount;
   m_sums.fill({});
   m_shown.fill(std::nullopt);

@@ -5,36 +5,19 @@
 #include <vector>
 
 #include "core/database/DatabaseFixture.h"
+#include "core/formulas/Formula.h"
 #include "core/layout/DatabaseRef.h"
 #include "core/layout/Layout.h"
 #include "core/layout/PrintJob.h"
 #include "core/layout/PrinterDevice.h"
 #include "support/FakeJobHost.h"
+#include "support/PrintedPages.h"
 
 namespace qb::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-using Pages = std::vector<Lines>;
-
-// The pages of the text device's output: each page's lines, the form feed removed.
-Pages pagesOf(const std::string& output) {
-  Pages pages;
-  Lines page;
-  std::string line;
-  for (char c : output) {
-    if (c == '\n') {
-      page.push_back(line);
-      line.clear();
-    } else if (c == '\f') {
-      pages.push_back(page);
-      page.clear();
-    } else {
-      line += c;
-    }
-  }
-  return pages;
-}
+using Lines = PrintedPage;
+using Pages = std::vector<PrintedPage>;
 
 // Cards (Name C 10, State C 2, Amount N General 6), browsed by State then Name, in a
 // temporary folder; reports are built in memory and printed through the text device.
@@ -127,28 +110,9 @@ struct ReportTest : ::testing::Test {
     request.copies = copies;
     PrintJob job(fx.ws, *cards, request, host, fx.prompter);
     TextPrinterDevice device;
-    // TEMPORARY driver until the run loop lands.
-    (void)expected;
-    const ReportOptions& o = layout.reportOptions;
-    job.width = o.reportWidth;
-    device.open("r", PageSetup{o.leftMargin, o.topMargin, o.reportWidth, o.linesPerPage});
-    job.device = &device;
-    auto generator = makeReportGenerator();
-    for (job.copyNumber = 1; job.copyNumber <= copies; ++job.copyNumber) {
-      job.pageNumber = 0;
-      job.finished = false;
-      generator->startCopy(job);
-      while (!job.finished) {
-        job.lineBuffer.assign(static_cast<size_t>(job.width), ' ');
-        if (device.currentLine() == o.topMargin) ++job.pageNumber;
-        if (!generator->produceLine(job)) break;
-        device.printLine(job.lineBuffer);
-      }
-    }
-    device.close();
-    fx.prompter.messages.push_back("Printing: " + std::to_string(job.recordsPrinted) + " Records printed.");
+    EXPECT_EQ(job.run(device), expected);
     recordsPrinted = job.recordsPrinted;
-    return pagesOf(device.output());
+    return printedPages(device.output());
   }
 };
 
@@ -159,7 +123,6 @@ Lines page(Lines lines, size_t length) {
 }
 
 TEST_F(ReportTest, GroupsPrintHeadsFootsAndTheEndedGroupsLastRecord) {
-  addStates();
   Layout layout = report(12, {{kGroup1Head, "State"},
                               {kRecordLine, ""},
                               {kGroup1Foot, "Count     Sum      Last"},
@@ -172,6 +135,10 @@ TEST_F(ReportTest, GroupsPrintHeadsFootsAndTheEndedGroupsLastRecord) {
   // Name is on no Record line: the foot shows it from the last record of the ended group even
   // when that group has one record.
   place(layout, field(*cards, kOwnDatabaseRef, Name, 3, 24));
+  // Without records the head and foot lines print once, the summaries over nothing.
+  EXPECT_EQ(print(layout), Pages({page({"State", "Count   0 Sum      Last", "End"}, 12)}));
+
+  addStates();
   const Pages pages = print(layout);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0], page({"State AL", "       5", "       3", "Count   2 Sum    8 Last Bob", "State CA",
@@ -221,13 +188,18 @@ TEST_F(ReportTest, SummariesOverRecordsAndOverNone) {
   place(layout, summary(kMinimumItem, kOwnDatabaseRef, Amount, 2, 3, 4));
   place(layout, summary(kAverageItem, kOwnDatabaseRef, Amount, 2, 7, 7, 2));
   place(layout, summary(kMaximumItem, kOwnDatabaseRef, Amount, 2, 14, 4));
+  // The sum of a calculated value, its formula in stored form as printing holds it.
+  LayoutItem doubled = summary(kSumItem, 0, kCalculatedValue, 2, 18, 4);
+  doubled.formula = encodeFormula("{Amount}*2", *cards);
+  ASSERT_FALSE(doubled.formula.empty());
+  place(layout, doubled);
 
   // An empty Database prints its foot once: a count of 0, no figures, no Record line.
   EXPECT_EQ(print(layout), Pages({page({"N 0"}, 4)}));
   EXPECT_EQ(recordsPrinted, 0);
 
   addStates();
-  EXPECT_EQ(print(layout), Pages({page({"     5", "     3", "     9", "N 3   3   5.67   9"}, 4)}));
+  EXPECT_EQ(print(layout), Pages({page({"     5", "     3", "     9", "N 3   3   5.67   9  34"}, 4)}));
 }
 
 TEST_F(ReportTest, PageHeadAndFootOnEveryPageAndNewPage) {
@@ -249,6 +221,14 @@ TEST_F(ReportTest, PageHeadAndFootOnEveryPageAndNewPage) {
                        {"", "Page  2", "  Cy", "  Dee", "  Eve", "", "", "-- foot --"}};
   EXPECT_EQ(print(layout), expected);
   EXPECT_EQ(recordsPrinted, 5);
+}
+
+TEST_F(ReportTest, APageWithoutRoomBesideItsHeadAndFootStillEnds) {
+  addStates();
+  Layout layout = report(3, {{kPageHead, "H1"}, {kPageHead, "H2"}, {kRecordLine, ""}, {kPageFoot, "F"}});
+  place(layout, field(*cards, kOwnDatabaseRef, Name, 3, 0));
+  const Pages expected{{"H1", "H2", "Ann"}, {"Bob", "Cy", ""}};
+  EXPECT_EQ(print(layout), expected);
 }
 
 TEST_F(ReportTest, PageHeadBetweenGroupsLeavesTheEndedGroupsValues) {
