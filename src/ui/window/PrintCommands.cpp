@@ -86,6 +86,9 @@ void PrintCommands::printCommand(int id) {
   const int number = window->databaseNumber();
   Database& db = window->database();
   const bool summaryShown = window->state() == DatabaseWindow::Summary;
+  // The record walk moves the Database through its records; the window goes back to this one.
+  const int index = db.currentIndex;
+  const int32_t record = db.currentRecord;
 
   QString name = printName(id);
   if (id == cmd::PrintSummary && !summaryShown &&
@@ -121,9 +124,7 @@ void PrintCommands::printCommand(int id) {
       runPrint(m_ws, number, request, *output, &m_frame);
     }
   }
-  // The run moved through the records; the window shows its own record again.
-  if (m_ws.database(number) && window->state() != DatabaseWindow::Summary)
-    window->reload(db.currentIndex, db.currentRecord);
+  if (m_ws.database(number) && window->state() != DatabaseWindow::Summary) window->reload(index, record);
   m_frame.updateMenus();
 }
 
