@@ -1,6 +1,7 @@
 #include "ui/printing/PrinterDialog.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
