@@ -5,9 +5,6 @@
 #include "core/database/Database.h"
 #include "core/database/DatabaseTable.h"
 #include "core/formulas/FormulaEvaluator.h"
-#include "core/platform/FileNames.h"
-#include "core/values/DateText.h"
-#include "core/values/Picture.h"
 
 namespace qb {
 
@@ -18,12 +15,6 @@ int displayWidth(const Database& db, int field) {
   if (static_cast<size_t>(field) <= db.displayWidths.size())
     return db.displayWidths[static_cast<size_t>(field - 1)];
   return displayWidthOf(db.field(field));
-}
-
-std::string trimmed(const std::string& text) {
-  const size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string::npos) return {};
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
 
 }  // namespace
@@ -102,24 +93,7 @@ int formFieldOfField(const Database& db, int field) {
 
 std::string formulaText(Database& db, int item, bool editing) {
   if (item < 1 || item > static_cast<int>(db.formulas.size())) return {};
-  const FormFormula& f = db.formulas[static_cast<size_t>(item - 1)];
-  const int width = f.width;
-  const std::string picture = buildPicture(f.format, f.type, width);
-  long double value = 0;
-  std::string text = evaluateFormula(f.formula, f.type, picture, width, value, editing, db);
-  const char letter = f.format.empty() ? ' ' : f.format[0];
-  if (f.type == FieldType::Character && letter == 'C') text = asciiUpper(std::move(text));
-  if (f.type == FieldType::Date) {
-    // The evaluator gives the stored form of a date; the form shows it in the item's date format.
-    const std::string stored = trimmed(text);
-    if (stored.size() == 10) text = displayDate(stored, letter, db.dateFormatFlag != 0);
-  }
-  const size_t w = static_cast<size_t>(std::max(width, 0));
-  const bool rightAligned =
-      f.type == FieldType::Numeric || f.type == FieldType::Date || f.type == FieldType::Time;
-  if (text.size() > w) return rightAligned ? text.substr(text.size() - w) : text.substr(0, w);
-  if (rightAligned) return std::string(w - text.size(), ' ') + text;
-  return text + std::string(w - text.size(), ' ');
+  return calculatedItemText(db.formulas[static_cast<size_t>(item - 1)], editing, db);
 }
 
 }  // namespace qb

@@ -12,10 +12,12 @@
 #include "core/formulas/Formula.h"
 #include "core/formulas/FormulaText.h"
 #include "core/formulas/FunctionTable.h"
+#include "core/platform/FileNames.h"
 #include "core/values/DateText.h"
 #include "core/values/DayNumber.h"
 #include "core/values/FieldFormats.h"
 #include "core/values/NumberText.h"
+#include "core/values/Picture.h"
 #include "core/values/TimeText.h"
 #include "core/values/ValueFormat.h"
 
@@ -587,6 +589,29 @@ std::string applyFunction(int n, FieldType type, std::string_view picture, int w
     text = formatValue(v, type, picture, width);
   if (text.size() > kMaxResultText) text.resize(kMaxResultText);
   return text;
+}
+
+std::string calculatedItemText(const FormFormula& item, bool useEdit, Database& db) {
+  const int width = item.width;
+  const std::string picture = buildPicture(item.format, item.type, width);
+  long double value = 0;
+  std::string text = evaluateFormula(item.formula, item.type, picture, width, value, useEdit, db);
+  const char letter = item.format.empty() ? ' ' : item.format[0];
+  if (item.type == FieldType::Character && letter == 'C') text = asciiUpper(std::move(text));
+  if (item.type == FieldType::Date) {
+    // The evaluator gives the stored form of a date; the form shows it in the item's date format.
+    const size_t begin = text.find_first_not_of(' ');
+    const std::string stored = begin == std::string::npos
+                                   ? std::string()
+                                   : text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+    if (stored.size() == 10) text = displayDate(stored, letter, db.dateFormatFlag != 0);
+  }
+  const size_t w = static_cast<size_t>(std::max(width, 0));
+  const bool rightAligned =
+      item.type == FieldType::Numeric || item.type == FieldType::Date || item.type == FieldType::Time;
+  if (text.size() > w) return rightAligned ? text.substr(text.size() - w) : text.substr(0, w);
+  if (rightAligned) return std::string(w - text.size(), ' ') + text;
+  return text + std::string(w - text.size(), ' ');
 }
 
 }  // namespace qb

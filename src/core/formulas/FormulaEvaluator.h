@@ -18,6 +18,7 @@
 namespace qb {
 
 struct Database;
+struct FormFormula;
 
 // Where Now, Today and Rand get the time and their random numbers. The default reads the
 // system clock and a generator seeded from it; tests pin both.
@@ -39,6 +40,12 @@ struct FormulaEnvironment {
 std::string evaluateFormula(std::string_view formula, FieldType type, std::string_view picture, int width,
                             long double& value, bool useEdit, Database& db,
                             const FormulaEnvironment& environment = {});
+
+// The value of a calculated form item as the form shows and prints it: its formula evaluated with
+// the item's result type and width over editValues (`useEdit`) or currentValues, a Character
+// result of format Capitalized in capitals, a Date in the item's date format, then padded (text)
+// or right-aligned (Numeric, Date, Time) to the item's width.
+std::string calculatedItemText(const FormFormula& item, bool useEdit, Database& db);
 
 // Applies function `n` (1..41, FunctionTable.h) to argument texts (at most 76 characters) and
 // values for a result of `type`, `picture` and `width`. A function that yields text gives, for

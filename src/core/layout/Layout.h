@@ -15,6 +15,8 @@
 
 namespace qb {
 
+class Workspace;
+
 inline constexpr int kLayoutLines = 200;
 inline constexpr int kLayoutItems = 200;
 inline constexpr int kLayoutLineSize = 256;  // a line buffer; the text is zero-terminated in it
@@ -48,6 +50,9 @@ enum LineType : uint8_t {
 std::string_view lineTypeName(int type);
 // The name of a linked sub-record line type: seven blanks and the Database's name.
 std::string linkedLineTypeName(std::string_view databaseName);
+// The name of any line type as the designer lists it: the fixed names of 1..14, and for
+// 15..33 the name made from the Database that `refs` gives that reference (empty when none).
+std::string lineTypeName(Workspace& ws, const DatabaseRefs& refs, int type);
 
 struct Layout {
   LayoutKind kind = LayoutKind::None;

@@ -14,6 +14,7 @@
 #include "core/host/JobHost.h"
 #include "core/layout/Layout.h"
 #include "core/layout/PrinterDevice.h"
+#include "core/platform/Clock.h"
 
 namespace qb {
 
@@ -91,6 +92,8 @@ class PrintJob {
   // not start (an unreadable layout, a declined warning, a device not ready), Failed when the
   // device could not write. `layoutNotRead` tells the frame the run did not start.
   JobResult run(PrinterDevice& device);
+  // The run with `generator` producing the lines instead of the kind's own.
+  JobResult run(PrinterDevice& device, LineGenerator& generator);
 
   // --- shared by the generators ---
   Workspace& ws;
@@ -116,6 +119,7 @@ class PrintJob {
   bool endPageRequested = false;
   bool restartPageNumbers = false;
   PrinterDevice* device = nullptr;  // while running; the report reads and moves its page line
+  const Clock* clock = nullptr;     // what {Date}, {Time} and formulas read; null: the system clock
 
   // The record walk of labels, reports and tables, in the current index order, passing over
   // records that fail the print conditions when useConditions is set.
@@ -144,7 +148,13 @@ class PrintJob {
                  const PlaceHooks& hooks = {});
 
  private:
+  // The page of the run: the device's own, the layout's or the listing options'.
+  PageSetup pageSetup(const PrinterDevice& device) const;
+  // Whether the report's group fields differ from the key fields of the current index.
+  bool groupFieldsDifferFromIndex() const;
+  // Loads `record` and tells whether it passes the print conditions (always, without them).
   bool passes(int32_t record);
+  void stepWalk(bool stepFirstRecord);
 };
 
 // The rules of the print options dialog (PRNOPT).

@@ -6,6 +6,7 @@
 // margin again. The base class keeps that page arithmetic; a device (the text file here; the
 // printer, PDF and screen devices of the program) only puts lines and page ends on its medium.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -73,7 +74,11 @@ class PrinterDevice {
 class TextPrinterDevice : public PrinterDevice {
  public:
   explicit TextPrinterDevice(bool raw = false) : m_raw(raw) {}
-  // Everything written so far, pages ended by form feeds.
+  // Where each finished page goes instead of output() (qbsutil streams pages to a file, so a
+  // long run does not gather in memory); false from the sink makes the page's end fail.
+  using Sink = std::function<bool(std::string_view page)>;
+  TextPrinterDevice(Sink sink, bool raw);
+  // Everything written so far, pages ended by form feeds (empty when a sink takes the pages).
   const std::string& output() const { return m_output; }
 
  protected:
@@ -84,6 +89,8 @@ class TextPrinterDevice : public PrinterDevice {
 
  private:
   bool m_raw;
+  Sink m_sink;
+  bool m_failed = false;
   std::string m_output;
   std::string m_page;  // the current page's lines so far
   int m_pageLines = 0;
