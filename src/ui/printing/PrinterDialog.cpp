@@ -69,12 +69,14 @@ void PrinterDialog::setUp() {
   if (chosen < 0 || chosen >= m_entries.size()) return;
   const QString device = m_entries[chosen].device;
   if (!PrinterProfile::setUp(device, this))
-    DialogRunner::message(this, QString::fromLatin1(kPrinterSetupFailedMessage), device, PromptIcon::Information);
+    DialogRunner::message(this, QString::fromLatin1(kPrinterSetupFailedMessage), device,
+                          PromptIcon::Information);
 }
 
 bool runPrinterDialog(const QList<PrinterEntry>& entries, QWidget* parent) {
   if (entries.isEmpty()) {
-    DialogRunner::message(parent, QString::fromLatin1(kNoPrintersMessage), QString(), PromptIcon::Information);
+    DialogRunner::message(parent, QString::fromLatin1(kNoPrintersMessage), QString(),
+                          PromptIcon::Information);
     return false;
   }
   PrinterDialog dialog(entries, PrinterProfile::defaultDevice(), parent);

@@ -17,7 +17,9 @@ constexpr int kDeviceValueLimit = 20;
 
 QSettings profile() { return QSettings(QStringLiteral("Quillcor"), QStringLiteral("Quillbase")); }
 
-QString paperKey(const QString& device) { return QStringLiteral("printers/") + device + QStringLiteral("/paper"); }
+QString paperKey(const QString& device) {
+  return QStringLiteral("printers/") + device + QStringLiteral("/paper");
+}
 QString orientationKey(const QString& device) {
   return QStringLiteral("printers/") + device + QStringLiteral("/orientation");
 }
@@ -29,7 +31,7 @@ void applyKeptSettings(QPrinter& printer, const QString& device) {
   const QVariant orientation = settings.value(orientationKey(device));
   if (orientation.isValid())
     printer.setPageOrientation(orientation.toInt() == QPageLayout::Landscape ? QPageLayout::Landscape
-                                                                              : QPageLayout::Portrait);
+                                                                             : QPageLayout::Portrait);
 }
 
 void keepSettings(const QPrinter& printer, const QString& device) {
@@ -41,9 +43,7 @@ void keepSettings(const QPrinter& printer, const QString& device) {
 
 }  // namespace
 
-QString PrinterEntry::listText() const {
-  return device + QStringLiteral(" on ") + ports.value(0);
-}
+QString PrinterEntry::listText() const { return device + QStringLiteral(" on ") + ports.value(0); }
 
 QString PrinterEntry::profileValue() const { return (QStringList{driver} + ports).join(QLatin1Char(',')); }
 

@@ -42,7 +42,8 @@ bool QtPrinterDevice::startDocument(const std::string& documentName, const qb::P
     m_charWidth = metrics.horizontalAdvance(QLatin1Char('M'));
     m_lineHeight = metrics.lineSpacing();
     m_ascent = metrics.ascent();
-    const qreal scale = std::min(area.width() / (columns * m_charWidth), area.height() / (rows * m_lineHeight));
+    const qreal scale =
+        std::min(area.width() / (columns * m_charWidth), area.height() / (rows * m_lineHeight));
     if (scale >= 1 || m_font.pointSizeF() < 1) break;
     // A little below the exact ratio: font sizes are not perfectly proportional.
     m_font.setPointSizeF(m_font.pointSizeF() * scale * 0.98);

@@ -42,7 +42,8 @@ std::optional<QString> chooseFile(QWidget* parent, const QString& caption, bool 
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(pdfOnly ? QStringList{QStringLiteral("PDF files (*.pdf)")}
-                                : QStringList{QStringLiteral("PDF files (*.pdf)"), QStringLiteral("Text files (*.txt)"),
+                                : QStringList{QStringLiteral("PDF files (*.pdf)"),
+                                              QStringLiteral("Text files (*.txt)"),
                                               QStringLiteral("All files (*)")});
   if (pdfOnly) dialog.setDefaultSuffix(QStringLiteral("pdf"));
   if (DialogRunner::run(&dialog) != QDialog::Accepted) return std::nullopt;
@@ -99,13 +100,13 @@ void PrintCommands::printCommand(int id) {
   if (id == cmd::PrintLabels || id == cmd::PrintReport) {
     OpenFileDialog::Handlers handlers;
     handlers.onHelp = [](int topic) { HelpWindow::shared()->showTopic(topic); };
-    const std::optional<QString> chosen =
-        OpenFileDialog::choose(&m_frame, QString(),
-                               id == cmd::PrintLabels ? QStringLiteral("*.LBL") : QStringLiteral("*.RPT"), true,
-                               m_frame.accessLevel(), handlers);
+    const std::optional<QString> chosen = OpenFileDialog::choose(
+        &m_frame, QString(), id == cmd::PrintLabels ? QStringLiteral("*.LBL") : QStringLiteral("*.RPT"), true,
+        m_frame.accessLevel(), handlers);
     if (!chosen) return;
     if (!QFileInfo(*chosen).isFile()) {
-      DialogRunner::message(&m_frame, QString::fromLatin1(kUnableToOpenFile), QString(), PromptIcon::Information);
+      DialogRunner::message(&m_frame, QString::fromLatin1(kUnableToOpenFile), QString(),
+                            PromptIcon::Information);
       return;
     }
     name = *chosen;
@@ -113,10 +114,10 @@ void PrintCommands::printCommand(int id) {
 
   PrintOptionsModel options(name.toStdString(), db.filterActive, PrintDestination::Printer);
   PrintOptionsDialog dialog(options, &m_frame);
-  const bool chosen = DialogRunner::run(&dialog) == QDialog::Accepted &&
-                      (!options.conditionsMarked ||
-                       runConditionsDialog(m_ws, number, QStringLiteral("Print Conditions"), m_frame.accessLevel(),
-                                           &m_frame));
+  const bool chosen =
+      DialogRunner::run(&dialog) == QDialog::Accepted &&
+      (!options.conditionsMarked || runConditionsDialog(m_ws, number, QStringLiteral("Print Conditions"),
+                                                        m_frame.accessLevel(), &m_frame));
   if (chosen) {
     if (const std::optional<PrintOutput> output = chooseOutput(options.destination, &m_frame)) {
       PrintRequest request = options.request();
@@ -158,7 +159,8 @@ int PrintCommands::runPrint(Workspace& ws, int number, const PrintRequest& reque
   Database* db = ws.database(number);
   if (!db) return static_cast<int>(JobResult::Cancelled);
   const int destination = static_cast<int>(request.destination);
-  const JobOpening opening{JobKind::Printing, (request.useConditions ? 100 : 0) + destination, request.copies, {}};
+  const JobOpening opening{
+      JobKind::Printing, (request.useConditions ? 100 : 0) + destination, request.copies, {}};
   return ProgressDialog::runJob(
       opening, fromStoredText(printTitle(request.name)),
       [&ws, db, &request, &output](ProgressDialog& host) {

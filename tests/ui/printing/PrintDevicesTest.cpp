@@ -19,6 +19,7 @@
 #include "ui/printing/PrintOptionsDialog.h"
 #include "ui/printing/PrinterDialog.h"
 #include "ui/printing/PrinterProfile.h"
+#include "ui/printing/PrintingSupport.h"
 #include "ui/printing/QtPrinterDevice.h"
 #include "ui/printing/ScreenPrinterDevice.h"
 #include "ui/printing/TextFileDevice.h"
@@ -27,7 +28,6 @@
 #include "ui/shell/QtPrinters.h"
 #include "ui/shell/Screenshot.h"
 #include "ui/support/DialogScriptTest.h"
-#include "ui/printing/PrintingSupport.h"
 
 namespace qb {
 namespace {
@@ -84,8 +84,8 @@ TEST_F(PrintDevicesTest, PrintOptionsFollowTheirRules) {
     auto* copies = control<QLineEdit>(d, 106);
     EXPECT_EQ(copies->text(), "1");
     EXPECT_EQ(copies->maxLength(), 3);
-    const std::pair<const char*, const char*> typed[] = {{"0", "1"}, {"-7", "1"}, {"300", "255"}, {"x", "1"},
-                                                         {"12", "12"}};
+    const std::pair<const char*, const char*> typed[] = {
+        {"0", "1"}, {"-7", "1"}, {"300", "255"}, {"x", "1"}, {"12", "12"}};
     for (const auto& [text, shown] : typed) {
       copies->setText(text);
       QFocusEvent out(QEvent::FocusOut);
@@ -181,7 +181,9 @@ TEST_F(PrintDevicesTest, PdfPagesHoldTheTextDevicesLines) {
     const PageSetup page{3, 2, 40, 5};
     ASSERT_TRUE(device.open("Cards", page));
     for (int i = 1; i <= 7; ++i)  // the first page ends by itself after five lines
-      device.printLine("Line " + std::to_string(i) + "   of   the \x81" "ber list");
+      device.printLine("Line " + std::to_string(i) +
+                       "   of   the \x81"
+                       "ber list");
     device.jumpToLine(6);
     device.printLine("   indented at the foot");
     device.printLine("next page, top margin");
