@@ -180,7 +180,7 @@ TEST_F(PrintCommandsTest, TableOnTheScreen) {
   makeCards(5);
   ui::DatabaseWindow* w = openWindow("Cards");
   ASSERT_NE(w, nullptr);
-  frame->command(cmd::NextRecord);
+  w->navigationRequest(ui::NavigationStep::Next);
   settle();
   const std::string before = currentName(w);
   test::ScreenPauses keys;
@@ -194,7 +194,8 @@ TEST_F(PrintCommandsTest, TableOnTheScreen) {
   settle();
   ASSERT_FALSE(keys.pauses.empty());
   EXPECT_EQ(keys.pauses.back().status, "Printing completed - press any key to continue");
-  EXPECT_TRUE(keys.pauses.back().lines.join('\n').contains("Name05")) << keys.pauses.back().lines.join('\n');
+  EXPECT_TRUE(keys.pauses.back().lines.join('\n').contains("Name05"))
+      << keys.pauses.back().lines.join('\n').toStdString();
   EXPECT_EQ(count, "5 Records printed.");
   EXPECT_EQ(currentName(w), before);
 }

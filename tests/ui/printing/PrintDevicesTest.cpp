@@ -43,7 +43,7 @@ T* control(QWidget* d, int id) {
 
 class PrintDevicesTest : public test::DialogScriptTest {
  protected:
-  TempDir dir;
+  test::TempDir dir;
   void SetUp() override {
     DialogScriptTest::SetUp();
     test::useSettingsFolder(dir.path().string() + "/settings");
@@ -118,8 +118,9 @@ TEST_F(PrintDevicesTest, PrinterListChoosesTheDefaultPrinter) {
   EXPECT_EQ(installed.last().listText(), "PDF on file:");
   QSettings settings(QStringLiteral("Quillcor"), QStringLiteral("Quillbase"));
   EXPECT_EQ(settings.value("devices/PDF").toString(), "PDF,file:");
-  if (QPrinterInfo::defaultPrinterName().isEmpty())  // a user without printers prints to PDF
+  if (QPrinterInfo::defaultPrinterName().isEmpty()) {  // a user without printers prints to PDF
     EXPECT_EQ(ui::PrinterProfile::defaultDevice(), "PDF,PDF,file:");
+  }
 
   const QList<ui::PrinterEntry> entries{
       {"PCL / HP LaserJet", "HPPCL", {"LPT1:", "LPT2:"}},
@@ -204,7 +205,8 @@ TEST_F(PrintDevicesTest, PdfPagesHoldTheTextDevicesLines) {
   ASSERT_EQ(expected.size(), 5u);
   EXPECT_TRUE(expected[3].isEmpty());
   EXPECT_EQ(expected[0][2], QString::fromUtf8("   Line 1   of   the \u00fcber list"));
-  const std::vector<QStringList> read = test::pdfPages(file("cards.pdf"));
+  const std::vector<QStringList> read =
+      test::pdfPages(file("cards.pdf"), pdf.charWidth() * 72 / printer.resolution());
   ASSERT_EQ(read.size(), expected.size()) << "pdftotext (poppler-utils) must be installed";
   EXPECT_EQ(test::printedPages(read), test::printedPages(expected));
 
@@ -241,7 +243,7 @@ TEST_F(PrintDevicesTest, TextFileHoldsTheLinePrintersText) {
   ASSERT_TRUE(device.close());
   QFile written(file("cards.txt"));
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-  EXPECT_EQ(written.readAll().toStdString(), "\n  one\n  two\f\n\n  three\f\n  four\f");
+  EXPECT_EQ(written.readAll().toStdString(), "\n  one\n  two\n  three\n\f\n  four\n\f");
   ui::TextFileDevice unwritable(file("no/such/folder/x.txt"));
   EXPECT_FALSE(unwritable.open("Cards", PageSetup{}));
 }

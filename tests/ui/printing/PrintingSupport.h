@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QSettings>
 #include <QString>
@@ -28,10 +31,21 @@ inline std::vector<QStringList> textPages(const QString& text) {
   return result;
 }
 
-// The pages of a PDF as `pdftotext -layout` reads them; empty when it could not be read.
-inline std::vector<QStringList> pdfPages(const QString& path) {
+// The advance of the fixed font at `points`, in points: the character pitch of the printer
+// device's text when its font was not made smaller.
+inline double fixedPitch(double points = 10) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPixelSize(1000);
+  return QFontMetricsF(font).horizontalAdvance(QLatin1Char('M')) * points / 1000;
+}
+
+// The pages of a PDF as `pdftotext -layout` reads them, columns counted at `pitch` points per
+// character (its own guess of the pitch moves columns by one now and then); empty when it could
+// not be read.
+inline std::vector<QStringList> pdfPages(const QString& path, double pitch = fixedPitch()) {
   QProcess process;
-  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-fixed"),
+                                              QString::number(pitch, 'f', 4), path, QStringLiteral("-")});
   if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
   return textPages(QString::fromUtf8(process.readAllStandardOutput()));
 }
