@@ -162,7 +162,9 @@ int PrintCommands::runPrint(Workspace& ws, int number, const PrintRequest& reque
   const JobOpening opening{
       JobKind::Printing, (request.useConditions ? 100 : 0) + destination, request.copies, {}};
   return ProgressDialog::runJob(
-      opening, fromStoredText(printTitle(request.name)),
+      // The name is a path in the file system's encoding (UTF-8) or a listing's name; cut by
+      // characters, not bytes, as printTitle would cut it.
+      opening, (QStringLiteral("Printing:  ") + QString::fromStdString(request.name)).left(80),
       [&ws, db, &request, &output](ProgressDialog& host) {
         PrintJob job(ws, *db, request, host, ws.prompter());
         if (output.destination == PrintDestination::Screen) {

@@ -19,6 +19,7 @@
 #include "ui/locate/LocateFixture.h"
 #include "ui/printing/PrintingSupport.h"
 #include "ui/shell/QtPrinters.h"
+#include "ui/shell/Screenshot.h"
 #include "ui/window/PrintCommands.h"
 
 namespace qb {
@@ -172,6 +173,9 @@ TEST_F(PrintCommandsTest, LabelsOnThePdfPrinter) {
   EXPECT_EQ(expected[0][1], "  Name01         Name02         Name03");
   const std::vector<QStringList> read = test::pdfPages(path("labels.pdf"));
   EXPECT_EQ(test::printedPages(read), test::printedPages(expected));
+  // Kept beside the screenshots, to be looked at.
+  QFile::remove(QStringLiteral(QB_SCREENSHOT_DIR "/print_labels.pdf"));
+  QFile::copy(path("labels.pdf"), QStringLiteral(QB_SCREENSHOT_DIR "/print_labels.pdf"));
 }
 
 // Print Table to the screen: the pages appear full-screen and the run ends with its count; the
@@ -184,6 +188,7 @@ TEST_F(PrintCommandsTest, TableOnTheScreen) {
   settle();
   const std::string before = currentName(w);
   test::ScreenPauses keys;
+  keys.atFirstPause = [](ui::ProgressDialog& d) { test::saveScreenshot(&d, "print_screen_table"); };
   answerOptions(PrintDestination::Screen);
   QString count;
   DialogRunner::scriptNext([&](QDialog* box) {
