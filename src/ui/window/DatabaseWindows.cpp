@@ -87,16 +87,17 @@ void DatabaseWindows::summaryCommand() {
     window->summaryCalculated();
 }
 
-void DatabaseWindows::recalculateSummary(DatabaseWindow& window, bool withConditions) {
+bool DatabaseWindows::recalculateSummary(DatabaseWindow& window, bool withConditions) {
   Database& db = window.database();
   RecordFilter passes;
   if (withConditions) {
     passes = [this, a = db.databaseNumber](int32_t record) { return recordPasses(m_ws, a, record); };
   }
-  ProgressDialog::runJob(
+  const int result = ProgressDialog::runJob(
       JobOpening{JobKind::Summary}, QStringLiteral("Recalculating Summary"),
       [&db, &passes](ProgressDialog& host) { return calculateSummary(db, host, passes); }, &m_frame);
   window.summaryCalculated();
+  return result == static_cast<int>(JobResult::Completed);
 }
 
 void DatabaseWindows::attach(ProgramSession& session) {

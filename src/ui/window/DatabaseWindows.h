@@ -50,7 +50,8 @@ class DatabaseWindows : public QObject {
   void summaryCommand();
   // Recalculates the summary of the window's Database in the progress dialog, over the records
   // that pass its conditions or over all, and shows the figures (a cancelled run's too).
-  void recalculateSummary(DatabaseWindow& window, bool withConditions);
+  // True when the calculation ran to its end.
+  bool recalculateSummary(DatabaseWindow& window, bool withConditions);
   // Opens the Database PATH (its .dsn file; found ignoring letter case) as Open Database does
   // after its dialog: a Database that a window shows already is brought to the front; a new
   // window shows it, its linked Databases in windows of their own. A file that does not exist
