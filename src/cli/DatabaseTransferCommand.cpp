@@ -70,9 +70,7 @@ int runTransfer(const Args& args, TransferType type, const char* command) {
   const DatabaseTransferOutcome outcome =
       transferDatabases(session.ws, db.databaseNumber, type, file, useConditions, host, prompter);
   if (const int code = session.finish(command, path); code != kSuccess) return code;
-  if (outcome.result == JobResult::Failed)
-    return report(kDamaged, name + ": a record could not be written to the disk after " +
-                                countMessage(outcome.count, kRecordsTransferredMessage));
+  if (outcome.result == JobResult::Failed) return kDamaged;  // the job has said why, with the count
   if (outcome.result != JobResult::Completed) {
     if (prompter.refused()) return kRefused;
     return report(kRefused,

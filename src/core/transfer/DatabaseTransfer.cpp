@@ -265,7 +265,7 @@ DatabaseTransferOutcome transferDatabases(Workspace& ws, int database, TransferT
     if (opened) slot = ws.activeDatabase;
     ws.activeDatabase = activeBefore;
     if (!opened) {
-      prompter.message(kUnableToOpenFileMessage, "", PromptIcon::Information);
+      prompter.message(kUnableToOpenFile, "", PromptIcon::Information);
       outcome.result = JobResult::Cancelled;
       return outcome;
     }
@@ -286,6 +286,11 @@ DatabaseTransferOutcome transferDatabases(Workspace& ws, int database, TransferT
   outcome.result = Walk(ws, source, target, type, useConditions, host, prompter).run(outcome.count);
   if (!syncDatabase(target) || (type == TransferType::Move && !syncDatabase(source)))
     outcome.result = JobResult::Failed;
+  std::string problem;
+  if (outcome.result == JobResult::Failed) {
+    problem = writeProblem(target);
+    if (problem.empty()) problem = writeProblem(source);
+  }
   if (type == TransferType::AddIn) setIndex(target, target.currentIndex);
   if (scratch) {
     closeDatabase(ws, slot);
@@ -296,6 +301,10 @@ DatabaseTransferOutcome transferDatabases(Workspace& ws, int database, TransferT
   if (outcome.result == JobResult::Completed)
     prompter.message(countMessage(outcome.count, kRecordsTransferredMessage), kTransferCaption,
                      PromptIcon::Information);
+  if (outcome.result == JobResult::Failed)
+    prompter.message("A Record could not be written" + (problem.empty() ? "" : ": " + problem) + ". " +
+                         countMessage(outcome.count, kRecordsTransferredMessage),
+                     kTransferCaption, PromptIcon::Stop);
   return outcome;
 }
 

@@ -44,9 +44,9 @@ struct DatabaseTransferOutcome {
 // markers with it) and switches the active Database's filter off at the end.
 //
 // A cancel request asks "Cancel processing?"; Yes ends the job Cancelled and what was
-// transferred stays. A record that cannot be written ends it Failed; every record counted is
-// whole in the target (and, for Move, gone from the source). At the end of a completed job
-// "N Records transferred." is shown through `prompter` under "Transferring Data". Refusals
+// transferred stays. A record that cannot be written ends it Failed, saying so with the count
+// (stop icon); every record counted is whole in the target (and, for Move, gone from the source). At the end
+// of a completed job "N Records transferred." is shown through `prompter` under "Transferring Data". Refusals
 // ("Unable to copy to the same File.", "Unable to open this File.") end it Cancelled.
 DatabaseTransferOutcome transferDatabases(Workspace& ws, int database, TransferType type,
                                           const std::string& path, bool useConditions, JobHost& host,

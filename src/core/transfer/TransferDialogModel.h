@@ -28,7 +28,6 @@ inline constexpr const char* kSameFileMessage = "Unable to copy to the same File
 inline constexpr const char* kNonExistentSourceMessage = "Unable to copy from this non-existent File.";
 inline constexpr const char* kReservedExtensionMessage = "This Extension is reserved by Quillbase.";
 inline constexpr const char* kUnableToCreateMessage = "Unable to create this File.";
-inline constexpr const char* kUnableToOpenFileMessage = "Unable to open this File.";
 
 // The dialog's choices; the program keeps one for its whole run so the dialog reopens with them.
 struct TransferChoices {

@@ -282,7 +282,10 @@ TEST(DatabaseTransferFaults, FullDiskStopsWithTheCountedRecordsWhole) {
     }
     ++failed;
     EXPECT_EQ(outcome.result, JobResult::Failed);
-    EXPECT_TRUE(prompter.messages.empty());
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_TRUE(prompter.messages[0].starts_with("Transferring Data: A Record could not be written"));
+    EXPECT_TRUE(
+        prompter.messages[0].ends_with(" " + std::to_string(outcome.count) + " Records transferred."));
     // Opened again (repaired if it must be), the target holds the counted records, each whole.
     ScriptedPrompter again;
     Workspace fresh(again);
