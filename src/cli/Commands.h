@@ -36,6 +36,9 @@ int runQuick(const Args& args);
 int runUpdate(const Args& args);
 int runRemove(const Args& args);
 int runCalc(const Args& args);
+int runAddIn(const Args& args);
+int runCopyOut(const Args& args);
+int runMove(const Args& args);
 
 // A field given as NAME:TYPE[:FORMAT][:WIDTH] (create's syntax) as a field definition; false
 // with `error` set when the text is no valid field (CreateCommand.cpp).

@@ -229,6 +229,36 @@ const std::vector<Command>& commands() {
        "first record goes (see undo).\n",
        {{"conditions", true}, {"where", true}},
        runRemove},
+      {"addin",
+       "add the records of another Database",
+       "Usage: qbsutil addin DIR/NAME SOURCE\n"
+       "Adds every record of the Database SOURCE (a path without extension; a .dsn is accepted), in\n"
+       "the order of its file, to DIR/NAME. Fields are matched by number, not by name: Numeric and Time\n"
+       "values are laid into the target field's format, other values cut or padded to its width, long\n"
+       "texts copied; a field that is Extended on one side only stays empty, and Capitalized fields are\n"
+       "upper-cased. Prints \"N Records transferred.\". A SOURCE that does not exist, or DIR/NAME\n"
+       "itself, exits 1 changing nothing. Ctrl-C stops between records; what was added stays.\n",
+       {},
+       runAddIn},
+      {"copyout",
+       "copy records into another Database",
+       "Usage: qbsutil copyout DIR/NAME TARGET [--index NAME] [--conditions FILE.cnd | --where EXPR]\n"
+       "Adds the records of DIR/NAME that pass the conditions (all without them), in the order of the\n"
+       "index (the first by default), to the Database TARGET, converting the fields as addin does.\n"
+       "A TARGET that does not exist is made first with DIR/NAME's design: its first index keeps its key\n"
+       "fields and takes TARGET's name, the other indexes and the links are left out (refused with\n"
+       "\"Unable to create this File.\" when a data, index or long-text file of that name exists).\n"
+       "Prints \"N Records transferred.\".\n",
+       {{"index", true}, {"conditions", true}, {"where", true}},
+       runCopyOut},
+      {"move",
+       "move records into another Database",
+       "Usage: qbsutil move DIR/NAME TARGET [--index NAME] [--conditions FILE.cnd | --where EXPR]\n"
+       "As copyout, and each record is removed from DIR/NAME (index keys, long texts and markers with\n"
+       "it) once it is in TARGET. Prints \"N Records transferred.\". Ctrl-C stops between records:\n"
+       "each record is then in exactly one of the two Databases.\n",
+       {{"index", true}, {"conditions", true}, {"where", true}},
+       runMove},
   };
   return table;
 }
