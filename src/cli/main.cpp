@@ -259,6 +259,31 @@ const std::vector<Command>& commands() {
        "each record is then in exactly one of the two Databases.\n",
        {{"index", true}, {"conditions", true}, {"where", true}},
        runMove},
+      {"export",
+       "write records to a fixed, comma, merge or dBASE file",
+       "Usage: qbsutil export DIR/NAME FILE --format fixed|fixed-return|csv|word|wordperfect|dbf\n"
+       "                      [--index NAME] [--conditions FILE.cnd | --where EXPR] [--international]\n"
+       "Writes the records of DIR/NAME in the order of the index (the first by default), only those\n"
+       "that pass the conditions when given, to FILE (replaced when it exists). fixed: each field at\n"
+       "its width; fixed-return: the same with CR LF after each record; csv: texts and dates in double\n"
+       "quotes (a quote inside a value is written as it is), numbers bare, separated by commas; word:\n"
+       "csv after a line of field names; wordperfect: WordPerfect merge codes; dbf: a dBASE III file\n"
+       "(text in code page 437). --international writes dates as dd.mm.yyyy. Prints \"N Records\n"
+       "transferred.\". A FILE with a Database's extension (.dsn, .dta, .ndx, .ext) is refused.\n",
+       {{"format", true}, {"index", true}, {"conditions", true}, {"where", true}},
+       runExport},
+      {"import",
+       "add records from a fixed, comma or dBASE file",
+       "Usage: qbsutil import DIR/NAME FILE --format fixed|fixed-return|csv|dbf\n"
+       "Adds a record to DIR/NAME for each record of FILE, keeping every index in step. fixed: records\n"
+       "of the Database's field widths; fixed-return: records as long as the file's first line; csv:\n"
+       "one record a line, a value in double quotes may hold commas; dbf: a dBASE III file, columns\n"
+       "matched to the fields by position, deleted records skipped. Numbers are laid into the field's\n"
+       "format, dates given as dd.mm.yyyy are turned around, empty values stay empty. FILE \"-\" reads\n"
+       "standard input. Prints \"N Records transferred.\". When a record cannot be written the import\n"
+       "stops, says how many records it added (those are whole) and exits 2.\n",
+       {{"format", true}},
+       runImport},
   };
   return table;
 }

@@ -9,6 +9,7 @@
 #include "core/platform/Bytes.h"
 #include "core/platform/Clock.h"
 #include "core/platform/File.h"
+#include "core/selection/ConditionEditor.h"
 #include "core/selection/ConditionEvaluation.h"
 #include "core/selection/GlobalUpdate.h"
 #include "core/transfer/DbaseFile.h"

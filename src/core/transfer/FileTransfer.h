@@ -60,8 +60,7 @@ class ByteSource {
 TransferOutcome importStream(Workspace& ws, int database, ByteSource& source, TransferFormat format,
                              JobHost& host, Prompter& prompter);
 
-// The messages of transfer files.
-inline constexpr const char* kUnableToOpenFile = "Unable to open this File.";
+// A transfer file that could not be read through (the one it cannot open: kUnableToOpenFile).
 inline constexpr const char* kUnableToReadFile = "Unable to read this File.";
 
 }  // namespace qb

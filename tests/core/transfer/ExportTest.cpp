@@ -55,15 +55,17 @@ TEST(ExportTest, EmptyValuesQuotesAndRecordOrder) {
   EXPECT_EQ(readBytes(fx.path("a.txt")), "\"Al \"Q\"\",,\"  .  .    \"\r\n\"Zed\",,\"  .  .    \"\r\n");
   fx.exportTo(*db, "b.txt", TransferFormat::FixedLength, true);
   const std::string blanks(9, ' ');
-  EXPECT_EQ(readBytes(fx.path("b.txt")), "Al \"Q\"    " + blanks + "  .  .    " + "Zed       " + blanks + "  .  .    ");
+  EXPECT_EQ(readBytes(fx.path("b.txt")),
+            "Al \"Q\"    " + blanks + "  .  .    " + "Zed       " + blanks + "  .  .    ");
   fx.exportTo(*db, "c.txt", TransferFormat::CommaDelimited, false);
   EXPECT_EQ(readBytes(fx.path("c.txt")), "\"Al \"Q\"\",,\"\"\r\n\"Zed\",,\"\"\r\n");
 }
 
 TEST(ExportTest, ExtendedAndTimeFields) {
   TransferFixture fx;
-  fx.makeDesign("Log", {makeField("Took", FieldType::Time, "B - Hr", 5), makeField("Note", FieldType::Extended, "E", 4),
-                        makeField("Who", FieldType::Character, "Genera", 3)});
+  fx.makeDesign(
+      "Log", {makeField("Took", FieldType::Time, "B - Hr", 5), makeField("Note", FieldType::Extended, "E", 4),
+              makeField("Who", FieldType::Character, "Genera", 3)});
   Database* db = fx.open("Log");
   ASSERT_NE(db, nullptr);
   fx.add(*db, {"12:30", "", "Ann"});
@@ -86,7 +88,8 @@ TEST(ExportTest, OnlyRecordsPassingTheConditions) {
   const TransferOutcome out = exportFile(fx.ws, db->databaseNumber, fx.folder() + "p.txt",
                                          TransferFormat::CommaDelimited, true, false, host, fx.prompter);
   EXPECT_EQ(out.count, 2);
-  EXPECT_EQ(readBytes(fx.folder() + "p.txt"), "\"Anna\",   50.00,\"\",\"\"\r\n\"Bert\",   20.00,\"\",\"\"\r\n");
+  EXPECT_EQ(readBytes(fx.folder() + "p.txt"),
+            "\"Anna\",   50.00,\"\",\"\"\r\n\"Bert\",   20.00,\"\",\"\"\r\n");
 }
 
 TEST(ExportTest, UnwritableTargetsAndCancel) {
@@ -122,18 +125,20 @@ TEST(ExportTest, FullDiskEndsFailedAndSaysSo) {
   fx.fs.clear();
   EXPECT_EQ(out.result, JobResult::Failed);
   ASSERT_EQ(fx.prompter.messages.size(), 1u);
-  EXPECT_NE(fx.prompter.messages[0].find("No space left on device"), std::string::npos) << fx.prompter.messages[0];
+  EXPECT_NE(fx.prompter.messages[0].find("No space left on device"), std::string::npos)
+      << fx.prompter.messages[0];
 }
 
 // dBASE: header, descriptors, records and end byte against bytes laid out here.
 TEST(DbaseExportTest, HeaderDescriptorsAndRecords) {
   TransferFixture fx;
-  fx.makeDesign("Staff", {makeField("Name", FieldType::Character, "Genera", 20), makeField("Born", FieldType::Date, "A", 10),
+  fx.makeDesign("Staff", {makeField("Name", FieldType::Character, "Genera", 20),
+                          makeField("Born", FieldType::Date, "A", 10),
                           makeField("Pay", FieldType::Numeric, "$Mo. 2", 9)});
   Database* db = fx.open("Staff");
   ASSERT_NE(db, nullptr);
   fx.add(*db, {"Smith", "03-15-1992", "$1,234.50"});
-  fx.add(*db, {"Jones", "??-15-1992", ""});
+  fx.add(*db, {"Jones", "?\?-15-1992", ""});
   ASSERT_EQ(fx.exportTo(*db, "s.dbf", TransferFormat::DBase).count, 2);
   const std::string file = readBytes(fx.path("s.dbf"));
 
@@ -153,9 +158,12 @@ TEST(DbaseExportTest, HeaderDescriptorsAndRecords) {
     d[20] = 1;
     return d;
   };
-  expected += descriptor("NAME", 'C', 20, 0) + descriptor("BORN", 'D', 8, 0) + descriptor("PAY", 'N', 9, 2) + "\r";
+  expected +=
+      descriptor("NAME", 'C', 20, 0) + descriptor("BORN", 'D', 8, 0) + descriptor("PAY", 'N', 9, 2) + "\r";
   // No currency sign or separator in a number; an unknown month makes an empty date.
-  expected += " Smith               19920315" "1234.50  ";
+  expected +=
+      " Smith               19920315"
+      "1234.50  ";
   expected += " Jones               " + std::string(8, ' ') + std::string(9, ' ');
   expected += "\x1A";
   ASSERT_EQ(file.size(), expected.size());
@@ -193,7 +201,9 @@ TEST(DbaseExportTest, ColumnsOfWideNumbersAndOddNames) {
 
 TEST(DbaseExportTest, CountIsTheRecordsWrittenAndWidthsAreCut) {
   SelectionFixture fx;
-  fx.makeDesign("Wide", {makeField("Big", FieldType::Numeric, "Com. 4", 22), makeField("Flag", FieldType::Character, "Genera", 1)},
+  fx.makeDesign("Wide",
+                {makeField("Big", FieldType::Numeric, "Com. 4", 22),
+                 makeField("Flag", FieldType::Character, "Genera", 1)},
                 {makeIndex("Wide", {{1, 'A'}})});
   ASSERT_TRUE(openDatabase(fx.ws, fx.folder(), "Wide", 1));
   Database& db = *fx.ws.database(fx.ws.activeDatabase);
@@ -201,8 +211,8 @@ TEST(DbaseExportTest, CountIsTheRecordsWrittenAndWidthsAreCut) {
   fx.add(db, {"                 1.5000", "N"});
   ASSERT_TRUE(fx.setConditions(db, {{0, "Flag", 1, "Y"}}));
   FakeJobHost host;
-  ASSERT_EQ(exportFile(fx.ws, db.databaseNumber, fx.folder() + "w.dbf", TransferFormat::DBase, true, false, host,
-                       fx.prompter)
+  ASSERT_EQ(exportFile(fx.ws, db.databaseNumber, fx.folder() + "w.dbf", TransferFormat::DBase, true, false,
+                       host, fx.prompter)
                 .count,
             1);
   const std::string file = readBytes(fx.folder() + "w.dbf");

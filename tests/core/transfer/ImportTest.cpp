@@ -27,15 +27,15 @@ TEST(CommaImportTest, QuotingConversionsAndEmptyCells) {
              "\"Smith, Jr.\",12.5,15.03.1992\r\n"  // quoted comma, dd.mm.yyyy
              "\r\n"                                // a blank line: a record of empty fields
              "Bare,\"$1,234\",03-15-1992,extra\n"  // an unquoted text, currency and separators dropped
-             "\"a\"b\",  ,  .  .    \n"            // text after the closing quote stays; empty cells stay empty
-             "Last");                              // no line end at the end of the file
+             "\"a\"b\",  ,  .  .    \n"  // text after the closing quote stays; empty cells stay empty
+             "Last");                    // no line end at the end of the file
   const TransferOutcome out = fx.importFrom(*db, "in.txt", TransferFormat::CommaDelimited);
   EXPECT_EQ(out.result, JobResult::Completed);
   EXPECT_EQ(out.count, 5);
   EXPECT_EQ(fx.prompter.messages, std::vector<std::string>{"Transferring Data: 5 Records transferred."});
-  const std::vector<ValueArray> expected = {
-      cards("Smith, Jr.", "12.50", "03-15-1992"), cards("", "", ""), cards("Bare", "1,234.00", "03-15-1992"),
-      cards("ab\"", "", ""), cards("Last", "", "")};
+  const std::vector<ValueArray> expected = {cards("Smith, Jr.", "12.50", "03-15-1992"), cards("", "", ""),
+                                            cards("Bare", "1,234.00", "03-15-1992"), cards("ab\"", "", ""),
+                                            cards("Last", "", "")};
   EXPECT_EQ(TransferFixture::records(*db), expected);
 }
 
@@ -80,10 +80,18 @@ TEST(FixedImportTest, RecordLengthFromFieldsOrFirstLineEnd) {
   TransferFixture fx2;
   Database* db2 = fx2.makeCards();
   ASSERT_NE(db2, nullptr);
-  const std::string first = "First     " "     2.00" "03-15-1992" + std::string(11, '.') + "\r\n";
+  const std::string first =
+      "First     "
+      "     2.00"
+      "03-15-1992" +
+      std::string(11, '.') + "\r\n";
   ASSERT_EQ(first.size(), 42u);
   // A line feed inside the name; the date's bytes hold the CR LF.
-  const std::string withCr = "Sec\nond   " "        3" "\r\n" + std::string(21, '-');
+  const std::string withCr =
+      "Sec\nond   "
+      "        3"
+      "\r\n" +
+      std::string(21, '-');
   ASSERT_EQ(withCr.size(), 42u);
   writeBytes(fx2.path("r.txt"), first + withCr + "short");
   EXPECT_EQ(fx2.importFrom(*db2, "r.txt", TransferFormat::FixedWithReturn).count, 2);
@@ -129,18 +137,39 @@ std::string dbaseFile(const std::vector<std::tuple<std::string, char, int>>& fie
 
 TEST(DbaseImportTest, TypesMappedDeletedSkippedFieldsByPosition) {
   TransferFixture fx;
-  fx.makeDesign("People", {makeField("Who", FieldType::Character, "Genera", 8), makeField("Ok", FieldType::Character, "Genera", 1),
-                           makeField("Sum", FieldType::Numeric, "Fix. 2", 8), makeField("Day", FieldType::Date, "A", 10),
-                           makeField("Memo", FieldType::Extended, "E", 4)});
+  fx.makeDesign(
+      "People",
+      {makeField("Who", FieldType::Character, "Genera", 8),
+       makeField("Ok", FieldType::Character, "Genera", 1), makeField("Sum", FieldType::Numeric, "Fix. 2", 8),
+       makeField("Day", FieldType::Date, "A", 10), makeField("Memo", FieldType::Extended, "E", 4)});
   Database* db = fx.open("People");
   ASSERT_NE(db, nullptr);
   // Six source columns for five fields: the sixth is ignored; M lands on the Extended field.
   writeBytes(fx.path("p.dbf"),
-             dbaseFile({{"NAME", 'C', 10}, {"FLAG", 'L', 1}, {"AMOUNT", 'F', 10}, {"BORN", 'D', 8}, {"NOTES", 'M', 10},
+             dbaseFile({{"NAME", 'C', 10},
+                        {"FLAG", 'L', 1},
+                        {"AMOUNT", 'F', 10},
+                        {"BORN", 'D', 8},
+                        {"NOTES", 'M', 10},
                         {"MORE", 'C', 3}},
-                       {{' ', "Smith     " "T" "      12.5" "19920315" "1111111111" "abc"},
-                        {'*', "Gone      " "F" "       1.0" "19920101" "          " "xyz"},
-                        {' ', "Very long " "F" + std::string(10, ' ') + std::string(8, ' ') + std::string(10, ' ') + "   "}}));
+                       {{' ',
+                         "Smith     "
+                         "T"
+                         "      12.5"
+                         "19920315"
+                         "1111111111"
+                         "abc"},
+                        {'*',
+                         "Gone      "
+                         "F"
+                         "       1.0"
+                         "19920101"
+                         "          "
+                         "xyz"},
+                        {' ',
+                         "Very long "
+                         "F" +
+                             std::string(10, ' ') + std::string(8, ' ') + std::string(10, ' ') + "   "}}));
   const TransferOutcome out = fx.importFrom(*db, "p.dbf", TransferFormat::DBase);
   EXPECT_EQ(out.result, JobResult::Completed);
   EXPECT_EQ(out.count, 2);
@@ -169,7 +198,8 @@ TEST(DbaseImportTest, CountsAndLyingHeaders) {
   putU16LE(reinterpret_cast<unsigned char*>(wideColumn.data()) + 10, 6);
   const Case cases[] = {
       {"count 0", dbaseFile({{"NAME", 'C', 10}}, {{' ', record}, {' ', record}}, 0), 0, false},
-      {"count beyond the file", dbaseFile({{"NAME", 'C', 10}}, {{' ', record}, {' ', record}}, 1000000), 2, false},
+      {"count beyond the file", dbaseFile({{"NAME", 'C', 10}}, {{' ', record}, {' ', record}}, 1000000), 2,
+       false},
       {"header length beyond the file", headerTooLong, 0, true},
       {"record length 0", zeroLength, 0, true},
       {"record longer than the file", hugeRecords, 0, false},
@@ -213,7 +243,8 @@ TEST(ImportFailureTest, MissingFixedOrDbaseFileAndCancel) {
   TransferFixture fx;
   Database* db = fx.makeCards();
   ASSERT_NE(db, nullptr);
-  for (TransferFormat format : {TransferFormat::FixedLength, TransferFormat::FixedWithReturn, TransferFormat::DBase}) {
+  for (TransferFormat format :
+       {TransferFormat::FixedLength, TransferFormat::FixedWithReturn, TransferFormat::DBase}) {
     fx.prompter.messages.clear();
     EXPECT_EQ(fx.importFrom(*db, "none", format).result, JobResult::Cancelled);
     EXPECT_EQ(fx.prompter.messages, std::vector<std::string>{"Error: Unable to open this File."});
@@ -248,7 +279,8 @@ TEST(ImportFailureTest, FullDiskHalfWayKeepsWholeRecords) {
                                              TransferFormat::CommaDelimited, fx.host, fx.prompter);
       EXPECT_EQ(out.result, JobResult::Failed);
       ASSERT_EQ(fx.prompter.messages.size(), 1u);
-      EXPECT_NE(fx.prompter.messages[0].find(std::to_string(out.count) + " Records transferred."), std::string::npos)
+      EXPECT_NE(fx.prompter.messages[0].find(std::to_string(out.count) + " Records transferred."),
+                std::string::npos)
           << fx.prompter.messages[0];
       added = out.count;
       fx.fs.clear();

@@ -28,16 +28,18 @@ struct TransferFixture : DatabaseFixture {
   std::string path(const std::string& file) const { return folder() + file; }
 
   Database* makeCards() {
-    makeDesign("Cards",
-               {makeField("Name", FieldType::Character, "Genera", 10),
-                makeField("Amount", FieldType::Numeric, "Com. 2", 9), makeField("Born", FieldType::Date, "A", 10)},
-               {makeIndex("Cards", {{1, 'A'}})});
+    makeDesign(
+        "Cards",
+        {makeField("Name", FieldType::Character, "Genera", 10),
+         makeField("Amount", FieldType::Numeric, "Com. 2", 9), makeField("Born", FieldType::Date, "A", 10)},
+        {makeIndex("Cards", {{1, 'A'}})});
     return open("Cards");
   }
 
-  TransferOutcome exportTo(Database& db, const std::string& file, TransferFormat format, bool international = false,
-                           bool useConditions = false) {
-    return exportFile(ws, db.databaseNumber, path(file), format, useConditions, international, host, prompter);
+  TransferOutcome exportTo(Database& db, const std::string& file, TransferFormat format,
+                           bool international = false, bool useConditions = false) {
+    return exportFile(ws, db.databaseNumber, path(file), format, useConditions, international, host,
+                      prompter);
   }
 
   TransferOutcome importFrom(Database& db, const std::string& file, TransferFormat format) {
@@ -60,9 +62,11 @@ struct TransferFixture : DatabaseFixture {
 // Adds a record of blank-padded values; fields beyond the given values are empty.
 inline bool addRecord(Database& db, const std::vector<std::string>& values) {
   for (int f = 1; f <= db.fieldCount(); ++f) {
-    const std::string given = static_cast<size_t>(f) <= values.size() ? values[static_cast<size_t>(f - 1)] : "";
+    const std::string given =
+        static_cast<size_t>(f) <= values.size() ? values[static_cast<size_t>(f - 1)] : "";
     db.editValues[static_cast<size_t>(f - 1)] =
-        db.field(f).type == FieldType::Extended ? emptyValue(db.field(f)) : (given + std::string(76, ' ')).substr(0, db.field(f).width);
+        db.field(f).type == FieldType::Extended ? emptyValue(db.field(f))
+                                                : (given + std::string(76, ' ')).substr(0, db.field(f).width);
   }
   int32_t record = 0;
   return writeRecord(db, record, true).written;
