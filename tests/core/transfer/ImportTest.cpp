@@ -43,13 +43,12 @@ TEST(CommaImportTest, LongLinesAreCutAndTheRestSkipped) {
   TransferFixture fx;
   Database* db = fx.makeCards();
   ASSERT_NE(db, nullptr);
-  // 20,000 bytes of one value: the value keeps 76 characters (cut to the width), the rest of the
-  // line after 9,127 bytes, commas included, is skipped.
-  std::string longLine(9120, 'x');
-  longLine += ",7," + std::string(10000, 'y') + ",8";
-  writeBytes(fx.path("long.txt"), "\"" + longLine + "\"\nNext,1\n");
+  // The line is read up to its 9,127th byte: a value keeps 76 characters (then cut to the width),
+  // and the third value, past that byte, is skipped with the rest of the line.
+  const std::string longLine = std::string(9125, 'x') + ",7,8" + std::string(10000, 'y');
+  writeBytes(fx.path("long.txt"), longLine + "\nNext,1\n");
   EXPECT_EQ(fx.importFrom(*db, "long.txt", TransferFormat::CommaDelimited).count, 2);
-  const std::vector<ValueArray> expected = {cards("xxxxxxxxxx", "", ""), cards("Next", "1.00", "")};
+  const std::vector<ValueArray> expected = {cards("xxxxxxxxxx", "7.00", ""), cards("Next", "1.00", "")};
   EXPECT_EQ(TransferFixture::records(*db), expected);
 }
 
