@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/host/JobHost.h"
+#include "core/selection/ConditionEditor.h"  // kUnableToOpenFile, shared with condition files
 
 namespace qb {
 
@@ -61,7 +62,6 @@ TransferOutcome importStream(Workspace& ws, int database, ByteSource& source, Tr
                              JobHost& host, Prompter& prompter);
 
 // The messages of transfer files.
-inline constexpr const char* kUnableToOpenFile = "Unable to open this File.";
 inline constexpr const char* kUnableToReadFile = "Unable to read this File.";
 
 }  // namespace qb
