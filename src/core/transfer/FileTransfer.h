@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/host/JobHost.h"
+#include "core/selection/ConditionEditor.h"  // kUnableToOpenFile, shared with condition files
 
 namespace qb {
 

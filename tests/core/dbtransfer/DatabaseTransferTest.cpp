@@ -2,6 +2,7 @@
 
 #include "core/database/DatabaseCheck.h"
 #include "core/database/LongText.h"
+#include "core/platform/FileNames.h"
 #include "core/selection/SelectionFixture.h"
 #include "core/transfer/DatabaseTransfer.h"
 #include "support/FakeJobHost.h"
@@ -28,7 +29,7 @@ std::vector<ValueArray> recordsOf(Database& db) {
 
 // Stock (the source of an Add in) and Shop (the active Database), whose fields match by number
 // but not by type, width or decimals.
-struct AddInTest : DatabaseFixture {
+struct AddInTest : ::testing::Test, DatabaseFixture {
   void SetUp() override {
     ASSERT_TRUE(makeDesign("Stock", {makeField("Name", FieldType::Character, "Genera", 10),
                                      makeField("Amount", FieldType::Numeric, "Fix. 2", 10),
@@ -133,7 +134,7 @@ TEST_F(AddInTest, CancelKeepsWhatWasTransferred) {
 }
 
 // People (Name, Amount, Born, Flag) by Name, moved and copied into new Databases.
-struct MoveTest : SelectionFixture {
+struct MoveTest : ::testing::Test, SelectionFixture {
   void SetUp() override {
     makePeople();
     people = openPeople();

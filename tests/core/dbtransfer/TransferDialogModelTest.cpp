@@ -107,7 +107,7 @@ TEST(TransferDialogModel, ClicksAreRememberedAcrossOpenings) {
   EXPECT_TRUE(choices.lastConditions);
 }
 
-struct TransferFileCheckTest : DatabaseFixture {};
+struct TransferFileCheckTest : ::testing::Test, DatabaseFixture {};
 
 TEST_F(TransferFileCheckTest, ChecksInOrderWithTheirMessages) {
   ASSERT_TRUE(makeDesign("Cards", {makeField("Name", FieldType::Character, "Genera", 10)}));
