@@ -143,7 +143,7 @@ std::string pythonWith(const std::string& module) {
 TEST_F(ExportImportTest, DbfreadReadsTheExportedValues) {
   const std::string python = pythonWith("dbfread");
   if (python.empty()) GTEST_SKIP() << "python3-dbfread is not installed";
-  ok({"add", cards(), "Müller", "Köln", "-7.25", "??/01/2000", ""});
+  ok({"add", cards(), "Müller", "Köln", "-7.25", "?\?/01/2000", ""});
   ok({"export", cards(), dir.file("peer.dbf"), "--format", "dbf"});
   write(scratch.file("read.py"),
         "import sys, dbfread\n"

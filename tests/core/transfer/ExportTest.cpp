@@ -160,9 +160,10 @@ TEST(DbaseExportTest, HeaderDescriptorsAndRecords) {
   };
   expected +=
       descriptor("NAME", 'C', 20, 0) + descriptor("BORN", 'D', 8, 0) + descriptor("PAY", 'N', 9, 2) + "\r";
-  // No currency sign or separator in a number; an unknown month makes an empty date.
-  expected += " Smith" + std::string(15, ' ') + "19920315" + "1234.50  ";
+  // In Name order (the index a design without one gets). An unknown month makes an empty date;
+  // a number goes without currency sign or separator.
   expected += " Jones" + std::string(15, ' ') + std::string(8, ' ') + std::string(9, ' ');
+  expected += " Smith" + std::string(15, ' ') + "19920315" + "1234.50  ";
   expected += "\x1A";
   ASSERT_EQ(file.size(), expected.size());
   // Bytes 1-3 carry today's date.
