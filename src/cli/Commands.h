@@ -38,6 +38,11 @@ int runRemove(const Args& args);
 int runCalc(const Args& args);
 int runLayout(const Args& args);
 int runPrint(const Args& args);
+int runAddIn(const Args& args);
+int runCopyOut(const Args& args);
+int runMove(const Args& args);
+int runExport(const Args& args);
+int runImport(const Args& args);
 
 // A field given as NAME:TYPE[:FORMAT][:WIDTH] (create's syntax) as a field definition; false
 // with `error` set when the text is no valid field (CreateCommand.cpp).

@@ -277,6 +277,61 @@ const std::vector<Command>& commands() {
        "special item needs width=W; of=FIELD is what a summary summarizes (default: its formula).\n",
        {{"db", true}, {"from", true}},
        runLayout},
+      {"addin",
+       "add the records of another Database",
+       "Usage: qbsutil addin DIR/NAME SOURCE\n"
+       "Adds every record of the Database SOURCE (a path without extension; a .dsn is accepted), in\n"
+       "the order of its file, to DIR/NAME. Fields are matched by number, not by name: Numeric and Time\n"
+       "values are laid into the target field's format, other values cut or padded to its width, long\n"
+       "texts copied; a field that is Extended on one side only stays empty, and Capitalized fields are\n"
+       "upper-cased. Prints \"N Records transferred.\". A SOURCE that does not exist, or DIR/NAME\n"
+       "itself, exits 1 changing nothing. Ctrl-C stops between records; what was added stays.\n",
+       {},
+       runAddIn},
+      {"copyout",
+       "copy records into another Database",
+       "Usage: qbsutil copyout DIR/NAME TARGET [--index NAME] [--conditions FILE.cnd | --where EXPR]\n"
+       "Adds the records of DIR/NAME that pass the conditions (all without them), in the order of the\n"
+       "index (the first by default), to the Database TARGET, converting the fields as addin does.\n"
+       "A TARGET that does not exist is made first with DIR/NAME's design: its first index keeps its key\n"
+       "fields and takes TARGET's name, the other indexes and the links are left out (refused with\n"
+       "\"Unable to create this File.\" when a data, index or long-text file of that name exists).\n"
+       "Prints \"N Records transferred.\".\n",
+       {{"index", true}, {"conditions", true}, {"where", true}},
+       runCopyOut},
+      {"move",
+       "move records into another Database",
+       "Usage: qbsutil move DIR/NAME TARGET [--index NAME] [--conditions FILE.cnd | --where EXPR]\n"
+       "As copyout, and each record is removed from DIR/NAME (index keys, long texts and markers with\n"
+       "it) once it is in TARGET. Prints \"N Records transferred.\". Ctrl-C stops between records:\n"
+       "each record is then in exactly one of the two Databases.\n",
+       {{"index", true}, {"conditions", true}, {"where", true}},
+       runMove},
+      {"export",
+       "write records to a fixed, comma, merge or dBASE file",
+       "Usage: qbsutil export DIR/NAME FILE --format fixed|fixed-return|csv|word|wordperfect|dbf\n"
+       "                      [--index NAME] [--conditions FILE.cnd | --where EXPR] [--international]\n"
+       "Writes the records of DIR/NAME in the order of the index (the first by default), only those\n"
+       "that pass the conditions when given, to FILE (replaced when it exists). fixed: each field at\n"
+       "its width; fixed-return: the same with CR LF after each record; csv: texts and dates in double\n"
+       "quotes (a quote inside a value is written as it is), numbers bare, separated by commas; word:\n"
+       "csv after a line of field names; wordperfect: WordPerfect merge codes; dbf: a dBASE III file\n"
+       "(text in code page 437). --international writes dates as dd.mm.yyyy. Prints \"N Records\n"
+       "transferred.\". A FILE with a Database's extension (.dsn, .dta, .ndx, .ext) is refused.\n",
+       {{"format", true}, {"index", true}, {"conditions", true}, {"where", true}},
+       runExport},
+      {"import",
+       "add records from a fixed, comma or dBASE file",
+       "Usage: qbsutil import DIR/NAME FILE --format fixed|fixed-return|csv|dbf\n"
+       "Adds a record to DIR/NAME for each record of FILE, keeping every index in step. fixed: records\n"
+       "of the Database's field widths; fixed-return: records as long as the file's first line; csv:\n"
+       "one record a line, a value in double quotes may hold commas; dbf: a dBASE III file, columns\n"
+       "matched to the fields by position, deleted records skipped. Numbers are laid into the field's\n"
+       "format, dates given as dd.mm.yyyy are turned around, empty values stay empty. FILE \"-\" reads\n"
+       "standard input. Prints \"N Records transferred.\". When a record cannot be written the import\n"
+       "stops, says how many records it added (those are whole) and exits 2.\n",
+       {{"format", true}},
+       runImport},
   };
   return table;
 }

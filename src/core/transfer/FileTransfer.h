@@ -4,10 +4,12 @@
 // formats, and import from the fixed, comma and dBASE formats. Both are jobs of the progress
 // dialog; both end by saying how many records were transferred.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "core/host/JobHost.h"
+#include "core/selection/ConditionEditor.h"  // kUnableToOpenFile, shared with condition files
 
 namespace qb {
 
@@ -44,5 +46,22 @@ TransferOutcome exportFile(Workspace& ws, int database, const std::string& path,
 // Failed with every record counted whole in the Database.
 TransferOutcome importFile(Workspace& ws, int database, const std::string& path, TransferFormat format,
                            JobHost& host, Prompter& prompter);
+
+// Bytes read once from start to end: an open file, or a pipe such as standard input.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to `size` bytes into `buffer`: how many were read, 0 at the end, negative on an error.
+  virtual int64_t read(void* buffer, size_t size) = 0;
+  // The number of bytes the source holds, or -1 when it is not known (a pipe).
+  virtual int64_t size() { return -1; }
+};
+
+// importFile from bytes already open (the file's opening and its failure are the caller's).
+TransferOutcome importStream(Workspace& ws, int database, ByteSource& source, TransferFormat format,
+                             JobHost& host, Prompter& prompter);
+
+// A transfer file that could not be read through (the one it cannot open: kUnableToOpenFile).
+inline constexpr const char* kUnableToReadFile = "Unable to read this File.";
 
 }  // namespace qb

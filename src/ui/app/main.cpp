@@ -25,6 +25,7 @@
 #include "ui/window/LocateCommands.h"
 #include "ui/window/PrintCommands.h"
 #include "ui/window/SearchWatch.h"
+#include "ui/window/TransferCommands.h"
 #include "ui/window/UpdateCommands.h"
 #include "ui/window/ViewAccessibility.h"
 
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
   qb::ui::UpdateCommands updateCommands(frame, workspace);
   qb::ui::LocateCommands locate(frame, workspace, databases, searchWatch);
   qb::ui::PrintCommands printCommands(frame, workspace, databases, session.settings());
+  qb::ui::TransferCommands transferCommands(frame, workspace);
 
   // 4. Before the window shows, the security code sets the access level for the whole run.
   const std::optional<qb::AccessLevel> level = session.askAccessLevel();

@@ -1,0 +1,6 @@
+// Fuzz target: arbitrary bytes imported as a dBASE file (see ImportFuzz.h).
+#include "ImportFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return qbfuzz::importOne(qb::TransferFormat::DBase, data, size);
+}
