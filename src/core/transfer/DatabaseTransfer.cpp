@@ -35,18 +35,11 @@ DatabaseFile databaseFileOf(const std::string& path) {
   return file;
 }
 
-fs::path resolvedFolder(const std::string& folder) {
-  std::error_code error;
-  const fs::path resolved = fs::weakly_canonical(folder.empty() ? "." : folder, error);
-  return error ? fs::path(folder).lexically_normal() : resolved;
-}
-
 // The slot (1..20) holding the Database `file`, or 0.
 int openSlotOf(Workspace& ws, const DatabaseFile& file) {
-  const fs::path folder = resolvedFolder(file.folder);
   for (int s = 1; s <= Workspace::kMaxOpen; ++s)
     if (const Database* db = ws.database(s);
-        db && equalsIgnoringCase(db->name, file.name) && resolvedFolder(db->directory) == folder)
+        db && equalsIgnoringCase(db->name, file.name) && sameFolder(db->directory, file.folder))
       return s;
   return 0;
 }

@@ -26,6 +26,8 @@ fs::path resolvedFolder(const std::string& folder) {
 
 }  // namespace
 
+bool sameFolder(const std::string& a, const std::string& b) { return resolvedFolder(a) == resolvedFolder(b); }
+
 TransferDatabaseState transferDatabaseState(const Database& db) {
   TransferDatabaseState state;
   state.hasRecords = db.firstRecord != 0;
@@ -111,8 +113,7 @@ TransferFileCheck checkTransferFile(const Database& db, TransferType type, const
   const fs::path chosen(path);
   const std::string folder = chosen.has_parent_path() ? chosen.parent_path().string() : ".";
   const std::string fileName = chosen.filename().string();
-  if (equalsIgnoringCase(fileName, db.name + ".dsn") &&
-      resolvedFolder(folder) == resolvedFolder(db.directory)) {
+  if (equalsIgnoringCase(fileName, db.name + ".dsn") && sameFolder(folder, db.directory)) {
     check.message = kSameFileMessage;
     return check;
   }

@@ -89,6 +89,9 @@ struct TransferFileCheck {
 TransferFileCheck checkTransferFile(const Database& db, TransferType type, const std::string& path,
                                     FileSystem& fileSystem);
 
+// Whether two folders are one (compared as the paths they resolve to, links followed).
+bool sameFolder(const std::string& a, const std::string& b);
+
 // The progress dialog's title: "Importing to Database:  " and the like, then the Database's name.
 std::string transferJobTitle(TransferType type, const std::string& databaseName);
 

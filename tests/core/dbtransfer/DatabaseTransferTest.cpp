@@ -83,12 +83,12 @@ TEST_F(AddInTest, FieldsMatchByNumberAndTakeTheTargetsForm) {
   for (int s = 0; s < Workspace::kSlots; ++s) EXPECT_EQ(ws.database(s) != nullptr, s == slot);
   EXPECT_EQ(host.total, 3);
 
-  // File order, the deleted record passed over. Names Capitalized and cut; Amount rounded to no
-  // decimals; a number into a Character field of width 5 goes left-aligned and cut; an empty
-  // number stays empty; long texts copied; Extended into Character and a field the source does
-  // not have stay empty.
+  // File order, the deleted record passed over. Names Capitalized and cut; Amount laid into no
+  // decimals (a half goes to the even number, as everywhere a number meets a picture); a number into a
+  // Character field of width 5 goes left-aligned and cut; an empty number stays empty; long texts copied;
+  // Extended into Character and a field the source does not have stay empty.
   const std::vector<ValueArray> expected = {
-      {"APPLE ", "    1235", "123.4", "first text", "      ", "   "},
+      {"APPLE ", "    1234", "123.4", "first text", "      ", "   "},
       {"FIG   ", "        ", "99999", "third text", "      ", "   "},
   };
   EXPECT_EQ(recordsOf(*shop), expected);

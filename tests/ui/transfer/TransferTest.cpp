@@ -67,6 +67,14 @@ class TransferTest : public LocateTest {
     });
   }
 
+  // The names the window's table shows, top to bottom.
+  static std::vector<std::string> shownNames(ui::DatabaseWindow* w) {
+    std::vector<std::string> names;
+    for (int r = 1; r <= w->rowCount(); ++r)
+      if (const QString text = w->cellText(r, 1).trimmed(); !text.isEmpty()) names.push_back(text.toStdString());
+    return names;
+  }
+
   QString m_previous;
 };
 
@@ -127,7 +135,7 @@ TEST_F(TransferTest, MoveThroughTheCommandLeavesOnlyTheOtherRecords) {
   EXPECT_EQ(conditionsCaption, "Transfer Conditions");
   EXPECT_EQ(count, "Transferring Data: 2 Records transferred.");
   EXPECT_EQ(storedNames("Archive"), (std::vector<std::string>{"Adams", "Clark"}));
-  EXPECT_EQ(storedNames("People"), (std::vector<std::string>{"Baker", "Davis", "Evans", "Fox"}));
+  EXPECT_EQ(shownNames(w), (std::vector<std::string>{"Baker", "Davis", "Evans", "Fox"}));
   EXPECT_EQ(currentName(w).substr(0, 5), "Baker");
   EXPECT_EQ(w->state(), ui::DatabaseWindow::Edit);
   EXPECT_EQ(commands.choices().type, TransferType::Move);
@@ -140,7 +148,7 @@ TEST_F(TransferTest, MoveThroughTheCommandLeavesOnlyTheOtherRecords) {
   settle();
   EXPECT_EQ(fileCaption, "Source File");
   EXPECT_EQ(count, "Transferring Data: 2 Records transferred.");
-  EXPECT_EQ(storedNames("People").size(), 6u);
+  EXPECT_EQ(shownNames(w), (std::vector<std::string>{"Adams", "Baker", "Clark", "Davis", "Evans", "Fox"}));
 
   QString refusal;
   answerTransfer({111});
