@@ -36,6 +36,8 @@ int runQuick(const Args& args);
 int runUpdate(const Args& args);
 int runRemove(const Args& args);
 int runCalc(const Args& args);
+int runFile(const Args& args);
+int runIndex(const Args& args);
 
 // A field given as NAME:TYPE[:FORMAT][:WIDTH] (create's syntax) as a field definition; false
 // with `error` set when the text is no valid field (CreateCommand.cpp).
