@@ -225,7 +225,7 @@ TEST_F(FileManagementTest, CopyingTheDesignIntoTheSameFolderRenamesTheFirstIndex
   ASSERT_TRUE(copyFile(fx.ws, path("cards.dsn"), [&](CopyDialogModel& model) {
     EXPECT_EQ(model.name(), path("cards"));
     EXPECT_FALSE(model.allData());
-    model.setName("empty");
+    model.setName(path("empty"));
     return true;
   }));
   Database* copy = fx.open("Empty");
