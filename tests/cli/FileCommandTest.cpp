@@ -102,7 +102,7 @@ TEST_F(FileCommandTest, RefusalsSayWhyExitOneAndChangeNothing) {
 }
 
 TEST_F(FileCommandTest, IndexRenameAndDelete) {
-  ASSERT_EQ(run({"create", at("Other"), "Name:C:12"}).status, 0);
+  ASSERT_EQ(run({"create", at("Other"), "Name:C:14"}).status, 0);
   const auto before = snapshot();
   const CliOutcome taken = run({"index", at("Cards"), "rename", "bycity", "Other"});
   EXPECT_EQ(taken.status, 1);
