@@ -10,7 +10,7 @@ class CopyDialogModel;
 
 // Deleting, renaming and copying files chosen in the Open File dialog, and whole Databases when
 // the file is a design file (".dsn"): design, data, long texts and index files together. Every
-// message and question goes through the Workspace's Prompter; the file systems's calls through
+// message and question goes through the Workspace's Prompter; every file through
 // its FileSystem. A path is taken as the dialog's edit holds it: relative to the current folder
 // or absolute.
 
