@@ -122,6 +122,11 @@ bool TerminalPrompter::ask(const std::string& text, const std::string& caption, 
 
 std::optional<std::string> TerminalPrompter::input(const std::string& caption, const std::string& prompt,
                                                    const std::string&, int, bool) {
+  if (m_input) {
+    std::optional<std::string> given = std::move(m_input);
+    m_input.reset();
+    return given;
+  }
   std::cerr << "qbsutil: " << toTerminal(caption, m_raw) << ": " << toTerminal(prompt, m_raw)
             << " cancelled\n";
   return std::nullopt;

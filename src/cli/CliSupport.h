@@ -66,11 +66,14 @@ class TerminalPrompter : public Prompter {
                                    const std::string& text, int limit, bool masked) override;
   // The question `text` is answered `yes` whatever --yes says: the command has decided it.
   void answer(const std::string& text, bool yes) { m_answers[text] = yes; }
+  // The next input prompt is answered `text` (stored text), as the command line gave it.
+  void answerInput(const std::string& text) { m_input = text; }
 
  private:
   bool m_yes;
   bool m_raw;
   std::map<std::string, bool> m_answers;
+  std::optional<std::string> m_input;
 };
 
 // One command's engine: the prompter, the workspace and the Database it works on.

@@ -43,6 +43,8 @@ int runCopyOut(const Args& args);
 int runMove(const Args& args);
 int runExport(const Args& args);
 int runImport(const Args& args);
+int runFile(const Args& args);
+int runIndex(const Args& args);
 
 // A field given as NAME:TYPE[:FORMAT][:WIDTH] (create's syntax) as a field definition; false
 // with `error` set when the text is no valid field (CreateCommand.cpp).

@@ -332,6 +332,36 @@ const std::vector<Command>& commands() {
        "stops, says how many records it added (those are whole) and exits 2.\n",
        {{"format", true}},
        runImport},
+      {"file",
+       "delete, rename or copy a file or a whole Database",
+       "Usage: qbsutil file delete PATH\n"
+       "       qbsutil file rename PATH NEWNAME\n"
+       "       qbsutil file copy PATH DEST [--data]\n"
+       "PATH is a file with its extension. A design file (.dsn) stands for its whole Database: design,\n"
+       "data (.dta), long texts (.ext) and index files (.ndx); those parts are never handled alone.\n"
+       "delete removes the file (the Database's data file first, then the rest). rename gives the file\n"
+       "NEWNAME in the same folder (a name without \"/\"); a Database, label, report or condition file\n"
+       "keeps its extension and takes a name of at most 8 characters, and an index named after the\n"
+       "Database takes its new name. copy makes DEST (relative to the current folder or absolute; a\n"
+       "folder or a name ending in \"/\" keeps the file's name); a file without extension in DEST gets\n"
+       "the source's. A Database copy gets the design, with --data the records and long texts as well,\n"
+       "and its index files; indexes whose file names another Database of DEST's folder uses are left\n"
+       "out, and its links are removed. A copy that fails removes what it made.\n"
+       "A Database open in another program, or one with links, is not deleted or renamed; nothing is\n"
+       "replaced. Refusals print the program's message and exit 1, changing nothing.\n",
+       {{"data", false}},
+       runFile},
+      {"index",
+       "rename or delete an index",
+       "Usage: qbsutil index DB rename INDEX NEWNAME\n"
+       "       qbsutil index DB delete INDEX\n"
+       "INDEX is an index name (letter case ignored) or number. rename gives the index and its file\n"
+       "NEWNAME (at most 8 characters; refused when another Database of the folder or another index\n"
+       "file has that name). delete removes the index and its file; the only index is kept. A Database\n"
+       "with links in use is refused (links name indexes by number). Refusals exit 1, changing\n"
+       "nothing.\n",
+       {},
+       runIndex},
   };
   return table;
 }

@@ -7,6 +7,7 @@
 #include "core/database/DesignFile.h"
 #include "core/database/IndexKey.h"
 #include "core/database/LongText.h"
+#include "core/database/OpenSlot.h"
 #include "core/database/Repair.h"
 #include "core/database/Workspace.h"
 #include "core/platform/Bytes.h"
@@ -283,20 +284,8 @@ void findEnds(Database& db) {
   }
 }
 
-// Whether the Database `name` of `directory` is open in a slot already (folders compared as
-// the paths they resolve to, names ignoring letter case).
 bool isOpenInWorkspace(Workspace& ws, const std::string& directory, const std::string& name) {
-  const auto folder = [](const std::string& d) {
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(d.empty() ? "." : d, error);
-    return error ? std::filesystem::path(d).lexically_normal() : resolved;
-  };
-  const std::filesystem::path wanted = folder(directory);
-  for (int s = 1; s <= Workspace::kMaxOpen; ++s)
-    if (const Database* db = ws.database(s);
-        db && equalsIgnoringCase(db->name, name) && folder(db->directory) == wanted)
-      return true;
-  return false;
+  return openSlotOf(ws, directory, name) != 0;
 }
 
 }  // namespace
@@ -334,6 +323,20 @@ Status openInSlot(Workspace& ws, const std::string& directory, const std::string
 }
 
 }  // namespace
+
+int openSlotOf(Workspace& ws, const std::string& directory, const std::string& name) {
+  const auto folder = [](const std::string& d) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(d.empty() ? "." : d, error);
+    return error ? std::filesystem::path(d).lexically_normal() : resolved;
+  };
+  const std::filesystem::path wanted = folder(directory);
+  for (int s = 1; s <= Workspace::kMaxOpen; ++s)
+    if (const Database* db = ws.database(s);
+        db && equalsIgnoringCase(db->name, name) && folder(db->directory) == wanted)
+      return s;
+  return 0;
+}
 
 Status openDatabase(Workspace& ws, const std::string& directory, const std::string& name, int dateStyle,
                     OpenFailure onFailure, Access access) {

@@ -9,6 +9,7 @@
 #include "core/database/DatabaseTable.h"
 #include "core/database/Workspace.h"
 #include "core/platform/File.h"
+#include "core/platform/FileCopy.h"
 #include "core/platform/FileNames.h"
 
 namespace qb {
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char* kManifestHeading = "quillbase safety copy 1";
 constexpr const char* kManifestEnd = "end";
-constexpr size_t kChunk = 1 << 16;
 
 struct CopiedFile {
   std::string name;  // as it is named beside the Database
@@ -27,28 +27,6 @@ struct CopiedFile {
 std::string baseName(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string failureText(const File& file, const std::string& what) {
-  return what + ": " + fileErrorText(file.lastStatus() != 0 ? file.lastStatus() : EIO);
-}
-
-// Copies the file `from` into the open, empty file `to` and puts it on the disk; the reason of a
-// failure, or empty.
-std::string copyInto(FileSystem& fs, const std::string& from, File& to) {
-  File source(fs);
-  if (!source.open(from, true)) return failureText(source, baseName(from));
-  const int64_t length = source.length();
-  if (length < 0) return failureText(source, baseName(from));
-  std::vector<unsigned char> buffer(kChunk);
-  for (int64_t at = 0; at < length;) {
-    const size_t size = static_cast<size_t>(std::min<int64_t>(length - at, static_cast<int64_t>(kChunk)));
-    if (!source.readAt(at, buffer.data(), size)) return failureText(source, baseName(from));
-    if (!to.writeAt(at, buffer.data(), size)) return fileErrorText(to.lastStatus());
-    at += static_cast<int64_t>(size);
-  }
-  if (!to.sync()) return fileErrorText(to.lastStatus());
-  return {};
 }
 
 // Removes the files of `folder` and the folder itself (or a file that stands in its place: the
@@ -125,7 +103,7 @@ std::string buildCopy(Database& db, const std::string& staging) {
     File target(fs);
     const std::string name = baseName(path);
     if (!target.createNew(joinPath(staging, name))) return fileErrorText(target.lastStatus());
-    if (std::string problem = copyInto(fs, path, target); !problem.empty()) return problem;
+    if (std::string problem = copyFileInto(fs, path, target); !problem.empty()) return problem;
     copied.push_back({name, target.length()});
   }
   File manifest(fs);
@@ -234,7 +212,7 @@ Status restoreSafetyCopy(Workspace& ws, int slot) {
       return Status::failure(file.name + ": " + fileErrorText(temporary.lastStatus()));
     }
     staged.push_back({path, target});
-    if (std::string problem = copyInto(fs, joinPath(folder, file.name), temporary); !problem.empty()) {
+    if (std::string problem = copyFileInto(fs, joinPath(folder, file.name), temporary); !problem.empty()) {
       discard();
       return Status::failure(file.name + ": " + problem);
     }

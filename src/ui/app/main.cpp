@@ -21,6 +21,7 @@
 #include "ui/shell/UiPrompter.h"
 #include "ui/window/DatabaseWindows.h"
 #include "ui/window/DesignCommands.h"
+#include "ui/window/FileCommands.h"
 #include "ui/window/IndexCommands.h"
 #include "ui/window/LocateCommands.h"
 #include "ui/window/PrintCommands.h"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
   qb::ui::LocateCommands locate(frame, workspace, databases, searchWatch);
   qb::ui::PrintCommands printCommands(frame, workspace, databases, session.settings());
   qb::ui::TransferCommands transferCommands(frame, workspace);
+  qb::ui::FileCommands fileCommands(workspace);
 
   // 4. Before the window shows, the security code sets the access level for the whole run.
   const std::optional<qb::AccessLevel> level = session.askAccessLevel();

@@ -180,14 +180,28 @@ QString OpenFileDialog::folder() const { return withSlash(QDir::currentPath()); 
 
 void OpenFileDialog::refreshLists() { listFolder(); }
 
+namespace {
+
+OpenFileDialog::FileRequestHandler& frameFileRequestHandler() {
+  static OpenFileDialog::FileRequestHandler handler;
+  return handler;
+}
+
+}  // namespace
+
+void OpenFileDialog::setFileRequestHandler(FileRequestHandler handler) {
+  frameFileRequestHandler() = std::move(handler);
+}
+
 std::optional<QString> OpenFileDialog::choose(QWidget* parent, const QString& caption, const QString& initial,
                                               bool patternGivesExtension, AccessLevel accessLevel,
                                               const Handlers& handlers) {
   OpenFileDialog dialog(caption, initial, patternGivesExtension, accessLevel, parent);
-  if (handlers.onFileRequest) {
+  FileRequestHandler onRequest = handlers.onFileRequest ? handlers.onFileRequest : frameFileRequestHandler();
+  if (onRequest) {
     connect(&dialog, &OpenFileDialog::fileRequested, &dialog,
-            [&handlers](OpenFileDialog* d, FileRequest request, const QString& name) {
-              handlers.onFileRequest(*d, request, name);
+            [onRequest](OpenFileDialog* d, FileRequest request, const QString& name) {
+              onRequest(*d, request, name);
             });
   }
   if (handlers.onHelp) connect(&dialog, &OpenFileDialog::helpRequested, &dialog, handlers.onHelp);

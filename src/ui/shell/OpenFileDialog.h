@@ -61,6 +61,10 @@ class OpenFileDialog : public QDialog {
   static std::optional<QString> choose(QWidget* parent, const QString& caption, const QString& initial,
                                        bool patternGivesExtension, AccessLevel accessLevel,
                                        const Handlers& handlers = {});
+  // The frame's own handler of Rename, Delete and Copy, used by every choose() whose caller
+  // gives none, so the buttons work in every file dialog of the program. Empty removes it.
+  using FileRequestHandler = std::function<void(OpenFileDialog&, FileRequest, const QString&)>;
+  static void setFileRequestHandler(FileRequestHandler handler);
 
   // The help topic of this dialog.
   static constexpr int kHelpTopic = 15;
