@@ -106,7 +106,7 @@ TEST(LayerRuleTest, EachKindOfBreachIsFound) {
       {"values/Qt.cpp", "#include <QString>\n"},
       {"menus/Ui.cpp", "#include \"ui/shell/AppFrame.h\"\n"},
       {"config/Cli.cpp", "#include \"cli/CliSupport.h\"\n"},
-      {"shell/New.cpp", "#include \"core/platform/File.h\"\n"},
+      {"newlayer/New.cpp", "#include \"core/platform/File.h\"\n"},
       {"Loose.cpp", "\n"},
       // Sound: the own folder, a folder in the row, a library header, a commented-out include.
       {"database/Fine.cpp",
@@ -123,8 +123,8 @@ TEST(LayerRuleTest, EachKindOfBreachIsFound) {
       "Loose.cpp: folder without a row in the layer table",
       "config/Cli.cpp:1: includes \"cli/CliSupport.h\" from outside the engine",
       "menus/Ui.cpp:1: includes \"ui/shell/AppFrame.h\" from outside the engine",
+      "newlayer/New.cpp: folder without a row in the layer table",
       "platform/Up.h:2: platform/ includes the layer above it, host/",
-      "shell/New.cpp: folder without a row in the layer table",
       "storage/Up.cpp:1: storage/ includes the layer above it, values/",
       "values/Qt.cpp:1: Qt header <QString>",
   };
