@@ -161,6 +161,11 @@ std::string safetyCopyFolder(const std::string& directory, const std::string& na
   return joinPath(joinPath(directory, kSafetyCopyFolder), asciiLower(name));
 }
 
+void discardSafetyCopy(const std::string& directory, const std::string& name, FileSystem& fileSystem) {
+  removeFolder(fileSystem, safetyCopyFolder(directory, name));
+  fileSystem.removeDirectory(joinPath(directory, kSafetyCopyFolder));  // only when left empty
+}
+
 bool hasSafetyCopy(const std::string& directory, const std::string& name, FileSystem& fileSystem) {
   return fileSystem.kind(joinPath(safetyCopyFolder(directory, name), kSafetyCopyManifest)) ==
          PathKind::Regular;

@@ -30,6 +30,11 @@ std::string safetyCopyFolder(const std::string& directory, const std::string& na
 bool hasSafetyCopy(const std::string& directory, const std::string& name,
                    FileSystem& fileSystem = realFileSystem());
 
+// Removes the copy of Database `name` in `directory`, if any: a Database that is deleted or
+// renamed leaves no copy that a later Database of that name could be "restored" from.
+void discardSafetyCopy(const std::string& directory, const std::string& name,
+                       FileSystem& fileSystem = realFileSystem());
+
 // Takes the copy of the open Database `db`, replacing the previous one: its changes are put on
 // the disk first (syncDatabase), then every file is copied and synced. On failure nothing of
 // the Database has changed, the previous copy is kept, "Unable to make the safety copy of NAME:

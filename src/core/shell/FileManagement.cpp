@@ -13,6 +13,7 @@
 #include "core/database/OpenSlot.h"
 #include "core/database/Repair.h"
 #include "core/database/Restructure.h"
+#include "core/database/SafetyCopy.h"
 #include "core/database/Workspace.h"
 #include "core/platform/File.h"
 #include "core/platform/FileCopy.h"
@@ -315,6 +316,7 @@ bool deleteFile(Workspace& ws, const std::string& path) {
   fs.remove(named.filePath(stem, ".ext"));
   for (const std::string& index : indexNames(db.get(), stem)) fs.remove(named.filePath(index, ".ndx"));
   if (db) fs.remove(openMarkerPath(*db));
+  discardSafetyCopy(file.folder, stem, fs);
   return true;
 }
 
@@ -400,6 +402,8 @@ bool renameFileTo(Workspace& ws, const std::string& path, const std::string& typ
   }
   // A marker left by a writer that died goes with the files, so the next open still repairs.
   if (fs.kind(oldMarker) == PathKind::Regular) fs.rename(oldMarker, openMarkerPath(*db));
+  // The copy names the old files; a later Database of the old name must not restore from it.
+  discardSafetyCopy(file.folder, oldStem, fs);
   return true;
 }
 

@@ -155,6 +155,10 @@ TEST_F(FileManagementTest, DeletingADatabaseAsksAndRemovesEveryFile) {
   EXPECT_EQ(fx.prompter.questions.back(), deleteDatabaseQuestion(path("cards.dsn")));
   EXPECT_TRUE(stdfs::exists(path("cards.dta")));
 
+  // The copy kept for undoing a bulk change goes too: a later Database of the same name must not
+  // be "restored" from it.
+  std::filesystem::create_directories(fx.dir.path() / ".quillbase-undo" / "cards");
+  writeAllBytes(fx.dir.path() / ".quillbase-undo" / "cards" / "MANIFEST", {'x'});
   fx.prompter.answer = true;
   EXPECT_TRUE(deleteFile(fx.ws, path("cards.dsn")));
   EXPECT_EQ(fileNames(fx.dir.path()), (std::set<std::string>{"keep", "notes.txt"}));
