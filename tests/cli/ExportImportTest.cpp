@@ -175,7 +175,8 @@ TEST_F(ExportImportTest, ImportsWhatPythonDbfWrites) {
         "dbf.delete(t[1])\n"
         "t.close()\n");
   ASSERT_EQ(
-      shell(python + " " + shellQuoted(scratch.file("write.py")) + " " + shellQuoted(dir.file("peer.dbf"))), 0)
+      shell(python + " " + shellQuoted(scratch.file("write.py")) + " " + shellQuoted(dir.file("peer.dbf"))),
+      0)
       << fileText(scratch.file("err"));
   CliOutcome r = run({"import", cards(), dir.file("peer.dbf"), "--format", "dbf"});
   ASSERT_EQ(r.status, 0) << r.err;

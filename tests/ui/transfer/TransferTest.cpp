@@ -71,7 +71,8 @@ class TransferTest : public LocateTest {
   static std::vector<std::string> shownNames(ui::DatabaseWindow* w) {
     std::vector<std::string> names;
     for (int r = 1; r <= w->rowCount(); ++r)
-      if (const QString text = w->cellText(r, 1).trimmed(); !text.isEmpty()) names.push_back(text.toStdString());
+      if (const QString text = w->cellText(r, 1).trimmed(); !text.isEmpty())
+        names.push_back(text.toStdString());
     return names;
   }
 
