@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/ConditionOptions.h"
 #include "cli/TerminalJobHost.h"
+#include "cli/TransferPrompter.h"
 #include "core/platform/FileNames.h"
 #include "core/selection/GlobalUpdate.h"
 #include "core/transfer/DatabaseTransfer.h"
@@ -10,35 +11,6 @@
 namespace qb::cli {
 
 namespace {
-
-// The terminal's prompter, except that the count message of a finished transfer is the
-// command's result and goes to stdout.
-class CountOnStdout : public Prompter {
- public:
-  CountOnStdout(Prompter& terminal, bool raw) : m_terminal(terminal), m_raw(raw) {}
-  void message(const std::string& text, const std::string& caption, PromptIcon icon) override {
-    if (caption == kTransferCaption && icon == PromptIcon::Information) {
-      std::cout << toTerminal(text, m_raw) << '\n';
-      m_refused = false;
-    } else {
-      m_terminal.message(text, caption, icon);
-      m_refused = true;
-    }
-  }
-  bool ask(const std::string& text, const std::string& caption, PromptIcon icon, bool defaultYes) override {
-    return m_terminal.ask(text, caption, icon, defaultYes);
-  }
-  std::optional<std::string> input(const std::string& caption, const std::string& prompt,
-                                   const std::string& text, int limit, bool masked) override {
-    return m_terminal.input(caption, prompt, text, limit, masked);
-  }
-  bool refused() const { return m_refused; }
-
- private:
-  Prompter& m_terminal;
-  bool m_raw;
-  bool m_refused = false;
-};
 
 int runTransfer(const Args& args, TransferType type, const char* command) {
   const std::string name = command;
@@ -64,7 +36,7 @@ int runTransfer(const Args& args, TransferType type, const char* command) {
   if (check.createTarget && !createTargetDatabase(session.ws, db, file))
     return report(kRefused, kUnableToCreateMessage);
 
-  CountOnStdout prompter(session.prompter, session.raw);
+  TransferPrompter prompter(session.prompter, session.raw);
   TerminalJobHost host(transferJobTitle(type, db.name));
   const bool useConditions = type != TransferType::AddIn && hasConditionOptions(args);
   const DatabaseTransferOutcome outcome =

@@ -10,30 +10,17 @@
 #include "core/layout/PrinterDevice.h"
 #include "core/selection/Summary.h"
 #include "support/FakeJobHost.h"
+#include "support/PrintedPages.h"
 
 namespace qb::test {
 namespace {
 
 using Page = std::vector<std::string>;
 
-// The pages of a text device's output: split at form feeds, each into its lines.
+// The pages of a text device's output, which must end with a page's form feed.
 std::vector<Page> pagesOf(const std::string& output) {
-  std::vector<Page> pages;
-  Page page;
-  std::string line;
-  for (char c : output) {
-    if (c == '\n') {
-      page.push_back(line);
-      line.clear();
-    } else if (c == '\f') {
-      pages.push_back(page);
-      page.clear();
-    } else {
-      line += c;
-    }
-  }
-  EXPECT_TRUE(line.empty() && page.empty()) << "output does not end with a form feed";
-  return pages;
+  EXPECT_TRUE(output.empty() || output.back() == '\f') << "output does not end with a form feed";
+  return test::printedPages(output);
 }
 
 // `text` at column `column` of an otherwise blank line (as the device prints it, no trailing blanks).
