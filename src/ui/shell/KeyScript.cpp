@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "ui/shell/AppFrame.h"
+
 namespace qb::ui {
 
 namespace {
@@ -51,6 +53,10 @@ bool validStep(const QString& line) {
     return ok;
   }
   if (line.startsWith(QStringLiteral("shot "))) return !line.mid(5).trimmed().isEmpty();
+  if (line.startsWith(QStringLiteral("command "))) {
+    bool ok = false;
+    return line.mid(8).trimmed().toInt(&ok) > 0 && ok;
+  }
   return line == QStringLiteral("close");
 }
 
@@ -110,6 +116,9 @@ void KeyScript::playNext() {
       painter.drawPixmap(at, dialog->grab());
     }
     picture.save(step.mid(5).trimmed());
+  } else if (step.startsWith(QStringLiteral("command "))) {
+    // As a click on the menu item: the frame routes it to the active window first.
+    if (auto* frame = qobject_cast<AppFrame*>(m_closeTarget)) frame->command(step.mid(8).trimmed().toInt());
   } else if (step == QStringLiteral("close") && m_closeTarget) {
     m_closeTarget->close();
   }

@@ -12,6 +12,7 @@ namespace qb::ui {
 //   type Smith      the text, one key per character
 //   wait 200        a pause in milliseconds
 //   shot FILE.png   a picture of the main window (with the dialog open over it) is saved
+//   command 1054    the menu command with that number, as if its menu item were clicked
 //   close           the main window is asked to close, as Exit does
 // Blank lines and lines starting with "#" are skipped. Keys go to the widget that has the focus
 // (the active modal dialog's when one runs), through the application's event filters, so the

@@ -1,5 +1,6 @@
 #include "ui/window/PrintCommands.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinter>
@@ -9,6 +10,7 @@
 #include "core/database/Database.h"
 #include "core/database/Workspace.h"
 #include "core/menus/MenuRules.h"
+#include "core/platform/FileNames.h"
 #include "ui/dialogs/ConditionsDialog.h"
 #include "ui/printing/PrintOptionsDialog.h"
 #include "ui/printing/PrinterDialog.h"
@@ -104,12 +106,17 @@ void PrintCommands::printCommand(int id) {
         &m_frame, QString(), id == cmd::PrintLabels ? QStringLiteral("*.LBL") : QStringLiteral("*.RPT"), true,
         m_frame.accessLevel(), handlers);
     if (!chosen) return;
-    if (!QFileInfo(*chosen).isFile()) {
+    // Names are matched without regard to case, as for every file of a Database: "cards.rpt"
+    // finds Cards.rpt.
+    const QFileInfo typed(*chosen);
+    const std::string found = findExistingFile(QFile::encodeName(typed.absolutePath()).toStdString(),
+                                               QFile::encodeName(typed.fileName()).toStdString());
+    if (found.empty() || !QFileInfo(QFile::decodeName(found.c_str())).isFile()) {
       DialogRunner::message(&m_frame, QString::fromLatin1(kUnableToOpenFile), QString(),
                             PromptIcon::Information);
       return;
     }
-    name = *chosen;
+    name = QFile::decodeName(found.c_str());
   }
 
   PrintOptionsModel options(name.toStdString(), db.filterActive, PrintDestination::Printer);

@@ -144,12 +144,14 @@ TEST_F(PrintCommandsTest, DesignPrintsToAPdfFileLikeTheTextDevice) {
 
 // Print Labels on the default printer, the PDF printer: the Open File dialog, PRNOPT (the
 // conditions box starts marked for a layout), the PDF file's name, the count; the PDF's pages
-// hold the text device's lines for the same labels.
+// hold the text device's lines for the same labels. The typed name finds the file whatever the
+// case of its letters.
 TEST_F(PrintCommandsTest, LabelsOnThePdfPrinter) {
   makeCards(7);
   ui::DatabaseWindow* w = openWindow("Cards");
   ASSERT_NE(w, nullptr);
-  writeLabels(folder() + "cards.lbl", w->databaseNumber(), 3, 7);
+  // The file's name differs in case from the typed one, as names of Databases may.
+  writeLabels(folder() + "Cards.LBL", w->databaseNumber(), 3, 7);
   bool conditionsMarked = false;
   answerFile(path("cards.lbl"));
   DialogRunner::scriptNext([&](QDialog* d) {
@@ -168,7 +170,7 @@ TEST_F(PrintCommandsTest, LabelsOnThePdfPrinter) {
   settle();
   EXPECT_TRUE(conditionsMarked);
   EXPECT_EQ(count, "7 Records printed.");
-  const std::vector<QStringList> expected = textDevicePages(folder() + "cards.lbl", w->databaseNumber());
+  const std::vector<QStringList> expected = textDevicePages(folder() + "Cards.LBL", w->databaseNumber());
   ASSERT_EQ(expected.size(), 2u);  // three rows of three lines on pages of seven
   EXPECT_EQ(expected[0][1], "  Name01         Name02         Name03");
   const std::vector<QStringList> read = test::pdfPages(path("labels.pdf"));

@@ -23,6 +23,9 @@ TEST(KeyScript, RefusesAnUnknownStepAndNamesItsLine) {
       {"key F3\njump 4\n", 2},
       {"key F3\nwait soon\n", 2},
       {"key NoSuchKey\n", 1},
+      {"command 1054\nkey Escape\n", 0},
+      {"key F3\ncommand print\n", 2},
+      {"command 0\n", 1},
   };
   for (const auto& c : cases) {
     KeyScript script(QString::fromLatin1(c.text));
