@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "cli/CliFolderTest.h"
 #include "cli/CliRun.h"
 #include "support/TempDir.h"
 
@@ -14,16 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // addin, copyout and move between Databases made with qbsutil.
-class DatabaseTransferCommandTest : public ::testing::Test {
+class DatabaseTransferCommandTest : public CliFolderTest {
  protected:
-  TempDir dir;
-  TempDir scratch;
-
-  CliOutcome run(const std::vector<std::string>& args) { return runQbsutil(args, scratch.path()); }
-  void ok(const std::vector<std::string>& args) {
-    const CliOutcome r = run(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-  }
   std::string path(const std::string& name) const { return dir.file(name); }
   std::map<std::string, std::string> snapshot() const {
     std::map<std::string, std::string> files;

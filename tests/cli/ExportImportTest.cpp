@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "cli/CliFolderTest.h"
 #include "cli/CliRun.h"
 #include "support/TempDir.h"
 
@@ -15,22 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Cards (Name, City, Amount Commas 2, Born, Notes) with three records, indexed by Name.
-class ExportImportTest : public ::testing::Test {
+class ExportImportTest : public CliFolderTest {
  protected:
-  TempDir dir;
-  TempDir scratch;
-
-  CliOutcome run(const std::vector<std::string>& args) { return runQbsutil(args, scratch.path()); }
-  void ok(const std::vector<std::string>& args) {
-    const CliOutcome r = run(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-  }
-  std::string cards() const { return dir.file("Cards"); }
-  std::map<std::string, std::string> snapshot() const {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(dir.path())) files[e.path().filename()] = fileText(e.path());
-    return files;
-  }
   // A shell command line with qbsutil's output caught; its exit status.
   int shell(const std::string& line) {
     const int raw = std::system(

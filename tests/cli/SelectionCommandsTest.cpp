@@ -9,6 +9,7 @@
 #include <map>
 #include <thread>
 
+#include "cli/CliFolderTest.h"
 #include "cli/CliRun.h"
 #include "core/database/DatabaseTable.h"
 #include "core/database/DesignFile.h"
@@ -22,23 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Cards in Name order: Brown (4), Jones (2), Smith (1), Smithson (3).
-class SelectionCommandsTest : public ::testing::Test {
+class SelectionCommandsTest : public CliFolderTest {
  protected:
-  TempDir dir;
-  TempDir scratch;
-
-  CliOutcome run(const std::vector<std::string>& args) { return runQbsutil(args, scratch.path()); }
-  void ok(const std::vector<std::string>& args) {
-    const CliOutcome r = run(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-  }
-  std::string cards() const { return dir.file("Cards"); }
-  std::map<std::string, std::string> snapshot() const {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(dir.path())) files[e.path().filename()] = fileText(e.path());
-    return files;
-  }
-
   void SetUp() override {
     ok({"create", cards(), "Name:C:C:10", "City:C:10", "Amount:N:F2:9", "Born:D:A", "Notes:E", "--index",
         "Cards=Name", "--index", "Down=Name/D", "--index", "Byborn=Born"});

@@ -9,6 +9,7 @@
 #include "core/config/ProgramSettings.h"
 #include "core/database/Database.h"
 #include "core/database/Workspace.h"
+#include "core/layout/LayoutFile.h"
 #include "core/menus/MenuRules.h"
 #include "core/platform/FileNames.h"
 #include "ui/dialogs/ConditionsDialog.h"
@@ -30,8 +31,6 @@
 namespace qb::ui {
 
 namespace {
-
-constexpr const char* kUnableToOpenFile = "Unable to open this File.";
 
 bool isPdfName(const QString& path) { return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive); }
 
@@ -112,7 +111,7 @@ void PrintCommands::printCommand(int id) {
     const std::string found = findExistingFile(QFile::encodeName(typed.absolutePath()).toStdString(),
                                                QFile::encodeName(typed.fileName()).toStdString());
     if (found.empty() || !QFileInfo(QFile::decodeName(found.c_str())).isFile()) {
-      DialogRunner::message(&m_frame, QString::fromLatin1(kUnableToOpenFile), QString(),
+      DialogRunner::message(&m_frame, QString::fromLatin1(kUnableToOpenLayout), QString(),
                             PromptIcon::Information);
       return;
     }
