@@ -22,12 +22,7 @@ struct EditorFixture : DatabaseFixture {
                           makeField("Notes", FieldType::Character, "Genera", 20)});
     clients = open("Clients")->databaseNumber;
     orders = open("Orders")->databaseNumber;
-    LinkDef link;
-    link.kind = LinkDef::kLinkedIsSlave;
-    link.database = static_cast<uint8_t>(clients);
-    link.slaveIndex = link.slaveField = link.masterField = 1;
-    link.name = "CLIENTS";
-    ws.database(orders)->links.push_back(link);
+    linkSlave(orders, clients, "CLIENTS");
   }
 
   // A blank layout of Orders; a report's lines are Record lines.
