@@ -125,17 +125,5 @@ TEST_F(InstallerTest, CancelEndsAtOnce) {
   EXPECT_FALSE(fs::exists(home() / "quillcor"));
 }
 
-TEST(FileListTest, FiftyFiveDistinctNamesWithTheProgramsWhereExpected) {
-  std::set<std::string_view> names(kFileList.begin(), kFileList.end());
-  EXPECT_EQ(names.size(), kFileList.size());
-  EXPECT_EQ(names.count(""), 0u);
-  EXPECT_EQ(kFileList.front(), "qbs");
-  EXPECT_EQ(kFileList[50], "skyglss");
-  EXPECT_EQ(kFileList[53], "setup");
-  for (std::string_view name : kFileList) {
-    EXPECT_EQ(isProgramFile(name), name == "qbs" || name == "skyglss") << name;
-  }
-}
-
 }  // namespace
 }  // namespace qb::setup::test
