@@ -1,6 +1,7 @@
 # Assembles the product folder that setup installs from: the program, the help book, the
 # samples under the names the installer's list gives them (lower case), setup and the read-me.
 # Run as: cmake -DDISK=... -DQBS=... -DSETUP=... -DHELP_BOOK=... -DSAMPLES=... -DREADMEFILE=... -P AssembleDisk.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${DISK}")
 file(MAKE_DIRECTORY "${DISK}")
 file(COPY "${QBS}" "${SETUP}" "${HELP_BOOK}" DESTINATION "${DISK}")

@@ -2,6 +2,7 @@
 # (qbs-help.html): the contents page first, then every topic in the order the contents list
 # them, each under an anchor, with the links between topics turned into links inside the page.
 # Run as: cmake -DHELP_DIR=... -DOUT=... -P HelpBook.cmake
+cmake_minimum_required(VERSION 3.25)
 file(READ "${HELP_DIR}/index.html" index)
 string(REGEX MATCHALL "href=\"[^\"#]+\\.html\"" links "${index}")
 set(topics index)
