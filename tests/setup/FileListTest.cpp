@@ -1,10 +1,9 @@
-#include "setup/FileList.h"
-
 #include <QDir>
 #include <set>
 #include <string>
 
 #include "SetupFixture.h"
+#include "setup/FileList.h"
 
 namespace qb::setup::test {
 namespace {
