@@ -47,7 +47,7 @@ disk: configure
 
 # The Debian package (CPack) in $(BUILD), then a check of what it installs and depends on.
 package: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target qbs qbsutil setup samples helpbook
 	cd $(BUILD) && cpack -G DEB
 	bash scripts/check-package $(BUILD)
 

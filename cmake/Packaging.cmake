@@ -2,7 +2,8 @@
 # product folder (`make disk`) and the Debian package (`make package`, CPack).
 include(GNUInstallDirs)
 
-# The sample Databases, written by the engine through qbsutil from samples/make-samples.
+# The sample Databases, written by the engine through qbsutil from samples/make-samples, under
+# the lower-case names the installer's list gives them.
 set(QB_SAMPLES_DIR ${PROJECT_BINARY_DIR}/samples)
 file(GLOB QB_SAMPLE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/samples/*)
 add_custom_command(
@@ -10,8 +11,9 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${QB_SAMPLES_DIR}
   COMMAND ${CMAKE_COMMAND} -E env QBSUTIL=$<TARGET_FILE:qbsutil> sh ${PROJECT_SOURCE_DIR}/samples/make-samples
           ${QB_SAMPLES_DIR}
+  COMMAND ${CMAKE_COMMAND} -DDIR=${QB_SAMPLES_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/LowerCaseNames.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${QB_SAMPLES_DIR}/.made
-  DEPENDS qbsutil ${QB_SAMPLE_SOURCES}
+  DEPENDS qbsutil ${QB_SAMPLE_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/LowerCaseNames.cmake
   COMMENT "Making the sample Databases"
   VERBATIM)
 add_custom_target(samples ALL DEPENDS ${QB_SAMPLES_DIR}/.made)
@@ -55,7 +57,7 @@ if(TARGET setup)
 endif()
 install(DIRECTORY ${QB_SAMPLES_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quillbase/samples
         PATTERN ".made" EXCLUDE)
-install(FILES ${QB_HELP_BOOK} ${PROJECT_SOURCE_DIR}/resources/read.me DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${QB_HELP_BOOK} ${PROJECT_SOURCE_DIR}/resources/read.me DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillbase)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/quillbase.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/quillbase.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
@@ -63,6 +65,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/quillbase.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # --- The Debian package -----------------------------------------------------------------------
+# Packaging needs the programs, samples and help book, not every test program: `make package`
+# builds those targets itself, so the package and install targets do not build "all" first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillbase)
 set(CPACK_PACKAGE_VENDOR "Quillcor")
