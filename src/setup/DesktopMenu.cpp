@@ -168,8 +168,7 @@ bool DesktopMenu::addItem(const std::string& path, const std::string& title) {
   if (m_group.empty()) return false;
   fs::path program(path);
   std::string entry = "[Desktop Entry]\nType=Application\nName=" + escapeValue(title) +
-                      "\nComment=" + escapeValue(title) + " from the " + escapeValue(m_group) +
-                      " folder\nExec=" + desktopExecValue(path) + "\nTryExec=" + escapeValue(path) +
+                      "\nExec=" + desktopExecValue(path) + "\nTryExec=" + escapeValue(path) +
                       "\nPath=" + escapeValue(program.parent_path().string()) + "\nIcon=" + kIconName +
                       "\nTerminal=false\nCategories=Office;Database;\n";
   return writeFile(entryFile(m_group, program.filename().string()), entry) && writeMenu(m_group);
