@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps configure build test sanitize bench run clean format check-format
+.PHONY: deps configure build test sanitize bench run clean format check-format disk package
 
 deps:
 	bash scripts/install-deps
@@ -40,6 +40,16 @@ bench: configure
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target qbs qbsutil
 	bash scripts/run-qbs $(BUILD)
+
+# The product folder (build/disk) that setup installs from: programs, help book, samples, read-me.
+disk: configure
+	cmake --build $(BUILD) -j $(JOBS) --target disk
+
+# The Debian package (CPack) in $(BUILD), then a check of what it installs and depends on.
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target qbs qbsutil setup samples helpbook
+	cd $(BUILD) && cpack -G DEB
+	bash scripts/check-package $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
