@@ -11,6 +11,7 @@
 //   QB_BENCH_SIZES   record counts, comma-separated (default 100000,1000000)
 //   QB_BENCH_RUNS    runs per engine and size (default 5)
 //   QB_BENCH_DIR     the scratch folder (default the temporary folder)
+//   QB_PAGE_CACHE_MIB  the engine's page cache, as in the program (default 64), and SQLite's
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -217,7 +218,7 @@ std::string trimmed(const std::string& text) { return text.substr(0, text.find_l
 bool engineRun(long n, const std::string& dir, RunResult& r) {
   SilentPrompter prompter;
   NoHost host;
-  qb::Workspace ws(prompter);
+  qb::Workspace ws(prompter, qb::Workspace::pageSlotsFor(qb::Workspace::pageCacheMiB()));
   qb::installSelection(ws);
   int slot = 0;
   {
@@ -613,7 +614,7 @@ int main() {
   const int runs = runsText ? std::max(1, std::atoi(runsText)) : 5;
   const char* dirText = std::getenv("QB_BENCH_DIR");
   const fs::path base = fs::path(dirText ? dirText : fs::temp_directory_path().string()) / "qb-sqlite-bench";
-  const long cacheKiB = 64 * 1024;
+  const long cacheKiB = qb::Workspace::pageCacheMiB() * 1024;
   bool ok = true;
   for (long n : sizes) ok = benchSize(n, runs, base, cacheKiB) && ok;
   fs::remove_all(base);

@@ -105,6 +105,14 @@ bool DataFile::readRecordsAt(int32_t first, int32_t count, unsigned char* buffer
   return m_file.readAt(offsetOf(first), buffer, static_cast<size_t>(count) * static_cast<size_t>(m_unit));
 }
 
+bool DataFile::writeRecordsAt(int32_t first, int32_t count, const unsigned char* buffer) {
+  if (first < 0 || count <= 0 || !m_file.isOpen()) return false;
+  if (!m_file.writeAt(offsetOf(first), buffer, static_cast<size_t>(count) * static_cast<size_t>(m_unit)))
+    return false;
+  m_recordCount = std::max(m_recordCount, first + count);
+  return true;
+}
+
 int32_t DataFile::appendRecords(int32_t count, const unsigned char* buffer) {
   if (count <= 0 || !m_file.isOpen() || count > INT32_MAX - m_recordCount) return 0;
   const int32_t first = m_recordCount;
