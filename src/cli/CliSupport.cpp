@@ -136,7 +136,7 @@ Session::Session(const Args& args)
     : raw(args.has("raw")),
       dateStyle(args.has("international") ? 0 : 1),
       prompter(args.has("yes"), args.has("raw")),
-      ws(prompter) {}
+      ws(prompter, Workspace::pageSlotsFor(Workspace::pageCacheMiB())) {}
 
 int Session::open(const DatabasePath& path, Access access) {
   const Status status = openDatabase(ws, path.directory, path.name, dateStyle, OpenFailure::Quiet, access);

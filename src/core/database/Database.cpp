@@ -131,15 +131,18 @@ bool loadRecord(Database& db, int32_t record) {
   if (record == 0 || !db.dataFile.isOpen()) return false;
   unsigned char* image = db.workspace->recordBuffer();
   if (!db.dataFile.readRecordAt(record, image)) return false;
-  db.currentValues.resize(db.fields.size());
+  recordValues(db, image, db.currentValues);
+  return true;
+}
+
+void recordValues(const Database& db, const unsigned char* image, ValueArray& values) {
+  values.resize(db.fields.size());
   int offset = 4;
-  for (int f = 1; f <= db.fieldCount(); ++f) {
-    const int width = db.field(f).width;
-    db.currentValues[static_cast<size_t>(f - 1)].assign(reinterpret_cast<const char*>(image + offset),
-                                                        static_cast<size_t>(width));
+  for (size_t f = 0; f < db.fields.size(); ++f) {
+    const int width = db.fields[f].width;
+    values[f].assign(reinterpret_cast<const char*>(image + offset), static_cast<size_t>(width));
     offset += width;
   }
-  return true;
 }
 
 void buildRecordImage(Database& db, const ValueArray& values) {

@@ -126,6 +126,8 @@ bool destroyDatabase(std::unique_ptr<Database>& db);
 // to its field's bytes. Record 0 does nothing. The status bytes stay in the buffer. False when
 // the record could not be read (buffer and values are then left as they were).
 bool loadRecord(Database& db, int32_t record);
+// Sets `values` to the fields of the record image `image` (as loadRecord sets currentValues).
+void recordValues(const Database& db, const unsigned char* image, ValueArray& values);
 // Builds the record image of `values` in the Workspace's record buffer: status bytes zero,
 // every field at its width (a short value is padded with blanks, an Extended one with zeros).
 void buildRecordImage(Database& db, const ValueArray& values);

@@ -428,6 +428,26 @@ bool unfileKey(Database& db, int n, int32_t record, const std::string& key) {
   return removed && !db.indexFile(n).damaged();
 }
 
+// Without a filter the ends of the order are the first and last keys of the index, so an added
+// key can only become one of them: comparing it with both gives what setIndex would find again
+// by walking down the tree twice.
+// An order without ends (an empty one) is found again in full.
+void takeAddedKey(Database& db, int32_t record, const std::string& key) {
+  if (db.firstRecord == 0 || db.lastRecord == 0) {
+    setIndex(db, db.currentIndex);
+    return;
+  }
+  const std::string stored = key.substr(0, static_cast<size_t>(db.indexFile(db.currentIndex).keyLength()));
+  if (compareKeys(stored, db.firstKey) < 0) {
+    db.firstRecord = record;
+    db.firstKey = stored;
+  }
+  if (compareKeys(stored, db.lastKey) > 0) {
+    db.lastRecord = record;
+    db.lastKey = stored;
+  }
+}
+
 }  // namespace
 
 WriteResult writeRecord(Database& db, int32_t& record, bool add) {
@@ -435,12 +455,14 @@ WriteResult writeRecord(Database& db, int32_t& record, bool add) {
   buildRecordImage(db, db.editValues);
   const unsigned char* image = db.workspace->recordBuffer();
   bool ok = true;
+  std::string currentKey;  // an added record's key in the current index
   if (add) {
     record = db.dataFile.insertRecord(image);
     if (record == 0) return result;  // nothing was written, nothing changed
     for (int i = 1; i <= db.indexCount(); ++i) {
       result.newKey = buildKey(db, db.editValues, record, i);
       if (!fileKey(db, i, record, result.newKey)) ok = false;
+      if (i == db.currentIndex) currentKey = result.newKey;
     }
     if (!ok) {
       // The record stays out of the file rather than half filed; the indexes are rebuilt later.
@@ -459,7 +481,10 @@ WriteResult writeRecord(Database& db, int32_t& record, bool add) {
       if (i == db.currentIndex) result.orderChanged = true;
     }
   }
-  if (result.orderChanged) setIndex(db, db.currentIndex);
+  if (add && ok && !currentKey.empty() && !db.filterActive && !db.indexFile(db.currentIndex).damaged())
+    takeAddedKey(db, record, currentKey);
+  else if (result.orderChanged)
+    setIndex(db, db.currentIndex);
   result.written = ok;
   return result;
 }

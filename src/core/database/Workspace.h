@@ -24,6 +24,14 @@ class Workspace {
   static constexpr int kSlots = 21;  // slot 0 for a design in progress, 1..20 open
   static constexpr int kMaxOpen = 20;
   static constexpr int kPageSlots = 12;
+  // The page cache of the program and qbsutil, in MiB: QB_PAGE_CACHE_MIB when it is set to a
+  // number from 1 to 4096, else kDefaultPageCacheMiB. Pages are held until a job writes its
+  // Database out (syncDatabase) or room is needed, and a Database that was not closed properly
+  // has its indexes rebuilt at the next open, so the size is only a matter of speed and memory.
+  static constexpr long kDefaultPageCacheMiB = 64;
+  static long pageCacheMiB();
+  // The page slots a cache of `mebibytes` holds (at least kPageSlots).
+  static int pageSlotsFor(long mebibytes);
   static constexpr int kRecordBufferSize = 9127;
 
   // `fileSystem` must outlive the Workspace.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstring>
 
 #include "core/platform/Bytes.h"
@@ -97,6 +98,28 @@ bool DataFile::writeRecordAt(int32_t record, const unsigned char* buffer) {
   if (record < 0 || !m_file.isOpen()) return false;
   assert(m_unit >= kMinRecordSize);
   return m_file.writeAt(offsetOf(record), buffer, static_cast<size_t>(m_unit));
+}
+
+bool DataFile::readRecordsAt(int32_t first, int32_t count, unsigned char* buffer) {
+  if (first < 0 || count < 0 || !m_file.isOpen()) return false;
+  return m_file.readAt(offsetOf(first), buffer, static_cast<size_t>(count) * static_cast<size_t>(m_unit));
+}
+
+bool DataFile::writeRecordsAt(int32_t first, int32_t count, const unsigned char* buffer) {
+  if (first < 0 || count <= 0 || !m_file.isOpen()) return false;
+  if (!m_file.writeAt(offsetOf(first), buffer, static_cast<size_t>(count) * static_cast<size_t>(m_unit)))
+    return false;
+  m_recordCount = std::max(m_recordCount, first + count);
+  return true;
+}
+
+int32_t DataFile::appendRecords(int32_t count, const unsigned char* buffer) {
+  if (count <= 0 || !m_file.isOpen() || count > INT32_MAX - m_recordCount) return 0;
+  const int32_t first = m_recordCount;
+  if (!m_file.writeAt(offsetOf(first), buffer, static_cast<size_t>(count) * static_cast<size_t>(m_unit)))
+    return 0;
+  m_recordCount += count;
+  return first;
 }
 
 int32_t DataFile::reserveRecord() {

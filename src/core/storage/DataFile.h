@@ -67,6 +67,16 @@ class DataFile {
   bool readRecordAt(int32_t record, unsigned char* buffer);
   bool writeRecordAt(int32_t record, const unsigned char* buffer);
 
+  // `count` consecutive records from `first` in one transfer; `buffer` holds count * recordSize()
+  // bytes. False (buffer contents unspecified) when any of them could not be read whole.
+  bool readRecordsAt(int32_t first, int32_t count, unsigned char* buffer);
+  // Writes `count` consecutive records from `first` (inside the file or just past its end) in
+  // one transfer; false when they could not all be written.
+  bool writeRecordsAt(int32_t first, int32_t count, const unsigned char* buffer);
+  // Writes `count` records at the end of the file in one transfer, leaving the free chain alone;
+  // the first record's number, or 0 (nothing counted as written) when the write failed.
+  int32_t appendRecords(int32_t count, const unsigned char* buffer);
+
   // A record number for a new record: the most recently freed one, else the end of the file.
   // 0 when the free chain's next link cannot be read (nothing changes then).
   int32_t reserveRecord();

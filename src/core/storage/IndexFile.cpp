@@ -1,6 +1,9 @@
 #include "core/storage/IndexFile.h"
 
+#include <algorithm>
 #include <cassert>
+#include <climits>
+#include <vector>
 
 #include "core/storage/PageCache.h"
 
@@ -457,6 +460,119 @@ bool IndexFile::underflow(int32_t p, int32_t x, int position) {
   m_cache->markPageDirty(ys);
   m_cache->markPageDirty(ps);
   return tooSmall;
+}
+
+// ---- bulk build ----
+
+namespace {
+
+// Pages of one level holding `items` items with a separator between neighbours: as near to
+// `fill` items per page as the 11..22 bounds allow. Such a count exists for every items > 22.
+int64_t pagesForLevel(int64_t items, int fill) {
+  const int64_t wanted = (items + 1 + fill) / (fill + 1);
+  const int64_t fewest = (items + 1 + IndexPage::kMaxItems) / (IndexPage::kMaxItems + 1);
+  const int64_t most = (items + 1) / (IndexPage::kMinItems + 1);
+  return std::clamp(wanted, fewest, most);
+}
+
+// Packs pages into consecutive records and appends them to the file in blocks.
+class PageWriter {
+ public:
+  PageWriter(DataFile& file, int keyLength)
+      : m_file(file),
+        m_keyLength(keyLength),
+        m_buffer(static_cast<size_t>(pageRecordSize(keyLength)) * kBlock) {}
+  bool add(const IndexPage& page) {
+    packPage(page, m_keyLength,
+             m_buffer.data() + static_cast<size_t>(m_pending) * pageRecordSize(m_keyLength));
+    return ++m_pending < kBlock || flush();
+  }
+  bool flush() {
+    const int32_t pending = m_pending;
+    m_pending = 0;
+    return pending == 0 || m_file.appendRecords(pending, m_buffer.data()) != 0;
+  }
+
+ private:
+  static constexpr int kBlock = 128;
+  DataFile& m_file;
+  int m_keyLength;
+  std::vector<unsigned char> m_buffer;
+  int32_t m_pending = 0;
+};
+
+}  // namespace
+
+bool IndexFile::buildFromSorted(int64_t count, const std::function<void(int64_t, IndexItem&)>& item,
+                                int fill) {
+  fill = std::clamp(fill, static_cast<int>(IndexPage::kMinItems), static_cast<int>(IndexPage::kMaxItems));
+  if (!m_data.isOpen() || m_data.isReadOnly() || m_root != 0 || m_data.recordCount() != 1) {
+    m_damaged = true;
+    return false;
+  }
+  m_depth = 0;
+  if (count <= 0) return true;
+  // The shape first, so that every page's number is known before it is written: level 0 (the
+  // leaves) from page 1, each level above right after the one below, the root last.
+  std::vector<int64_t> pagesPerLevel;
+  for (int64_t items = count; items > IndexPage::kMaxItems;) {
+    pagesPerLevel.push_back(pagesForLevel(items, fill));
+    items = pagesPerLevel.back() - 1;
+  }
+  pagesPerLevel.push_back(1);
+  int64_t total = 0;
+  for (int64_t pages : pagesPerLevel) total += pages;
+  if (total >= INT32_MAX) {
+    m_damaged = true;
+    return false;
+  }
+
+  PageWriter writer(m_data, m_keyLength);
+  IndexPage page;
+  std::vector<IndexItem> below;  // the level below's separators (each rightPage a page there)
+  std::vector<IndexItem> above;
+  int32_t firstPage = 1;
+  int32_t leadingChild = 0;  // the page left of the level's first item
+  int64_t items = count;
+  for (const int64_t pages : pagesPerLevel) {
+    const bool leaves = below.empty() && leadingChild == 0;
+    const int64_t onPages = items - (pages - 1);
+    const int64_t base = onPages / pages;
+    const int64_t extra = onPages % pages;
+    int64_t next = 0;
+    const auto take = [&](IndexItem& out) {
+      if (leaves)
+        item(next, out);
+      else
+        out = below[static_cast<size_t>(next)];
+      ++next;
+    };
+    above.clear();
+    int32_t child = leadingChild;
+    for (int64_t p = 0; p < pages; ++p) {
+      page.itemCount = static_cast<uint8_t>(base + (p < extra ? 1 : 0));
+      page.leftPage = child;
+      for (int i = 1; i <= page.itemCount; ++i) {
+        take(page.items[i]);
+        if (leaves) page.items[i].rightPage = 0;
+      }
+      if (!writer.add(page)) return stopDamaged();
+      if (p + 1 < pages) {
+        IndexItem separator;
+        take(separator);
+        child = leaves ? 0 : separator.rightPage;
+        separator.rightPage = static_cast<int32_t>(firstPage + p + 1);
+        above.push_back(separator);
+      }
+    }
+    leadingChild = firstPage;
+    firstPage = static_cast<int32_t>(firstPage + pages);
+    items = pages - 1;
+    below.swap(above);
+  }
+  if (!writer.flush()) return stopDamaged();
+  m_root = firstPage - 1;
+  return true;
 }
 
 }  // namespace qb

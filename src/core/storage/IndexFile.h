@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,19 @@ class IndexFile {
   bool isOpen() const { return m_data.isOpen(); }
   // Writes the changed pages and the header and puts them on the disk, keeping the pages held.
   bool flush();
+
+  // Items a bulk build puts on a page when the count allows it: the rest of the 22 stay free, so
+  // the first inserts after a rebuild do not split pages.
+  static constexpr int kBulkFill = 20;
+  // Fills a freshly created, empty file with `count` items bottom-up: item(i, out) gives item i
+  // (0-based) with its key already cut to the key length, in strictly ascending key order. Every
+  // level is laid out left to right, leaves first and the root last, each page holding
+  // `fill` items (11..22) where the count allows and every page 11..22 (the root 1..22), all
+  // leaves at one depth. The pages go out in blocks of consecutive page numbers, past the cache.
+  // False, with the file marked damaged, when a page could not be written or the file was not
+  // empty.
+  bool buildFromSorted(int64_t count, const std::function<void(int64_t, IndexItem&)>& item,
+                       int fill = kBulkFill);
 
   // False when an equal key is already present (nothing changes).
   bool insertEntry(int32_t record, std::string_view key);

@@ -9,13 +9,14 @@ namespace qb {
 namespace {
 // The tree algorithms hold up to three pages at once (a page and two neighbours).
 constexpr int kMinSlots = 3;
+// Neighbouring changed pages written back in one transfer.
+constexpr int kPagesPerWrite = 32;
 }  // namespace
 
 PageCache::PageCache(int slotCount)
-    : m_slots(static_cast<size_t>(std::max(slotCount, kMinSlots))),
+    : m_capacity(std::max(slotCount, kMinSlots)),
       m_record(static_cast<size_t>(pageRecordSize(IndexPage::kMaxKeyLength)), 0) {
-  for (int i = 0; i < static_cast<int>(m_slots.size()); ++i) appendNewest(i);
-  m_where.reserve(m_slots.size() * 2);
+  m_where.reserve(static_cast<size_t>(std::min(m_capacity, 4096)) * 2);
 }
 
 void PageCache::unlink(int slot) {
@@ -42,6 +43,17 @@ void PageCache::appendNewest(int slot) {
   m_mru = slot;
 }
 
+void PageCache::appendOldest(int slot) {
+  Slot& s = at(slot);
+  s.newer = m_lru;
+  s.older = -1;
+  if (m_lru >= 0)
+    m_slots[static_cast<size_t>(m_lru)].older = slot;
+  else
+    m_mru = slot;
+  m_lru = slot;
+}
+
 void PageCache::touch(int slot) {
   if (slot == m_mru) return;
   unlink(slot);
@@ -64,9 +76,20 @@ void PageCache::forget(int slot) {
   if (s.owner) m_where.erase(SlotKey{s.owner, s.pageNumber});
   s.owner = nullptr;
   s.dirty = false;
+  // An empty slot is the first to be taken again.
+  if (slot != m_lru) {
+    unlink(slot);
+    appendOldest(slot);
+  }
 }
 
 int PageCache::takeOldestSlot() {
+  if (madeSlots() < m_capacity && (m_lru < 0 || at(m_lru).owner != nullptr)) {
+    m_slots.emplace_back();
+    const int made = madeSlots() - 1;
+    appendOldest(made);
+    return made;
+  }
   const int slot = m_lru;
   Slot& s = at(slot);
   if (s.owner && s.dirty) writeBack(slot);
@@ -91,7 +114,7 @@ int PageCache::fetchPage(IndexFile& file, int32_t page) {
   const int slot = takeOldestSlot();
   Slot& s = at(slot);
   // A page that cannot be read comes in as an empty leaf, never as leftovers of another page.
-  std::fill(m_record.begin(), m_record.end(), 0);
+  std::fill_n(m_record.begin(), pageRecordSize(file.keyLength()), 0);
   if (!file.dataFile().readRecordAt(page, m_record.data())) file.markDamaged();
   ++m_pageReads;
   unpackPage(m_record.data(), file.keyLength(), s.page);
@@ -118,29 +141,48 @@ void PageCache::discardPage(int slot) {
   forget(slot);
 }
 
-bool PageCache::flushPagesOf(IndexFile& file) {
-  bool written = true;
-  for (int slot = 0; slot < static_cast<int>(m_slots.size()); ++slot) {
-    Slot& s = at(slot);
-    if (s.owner != &file) continue;
-    if (s.dirty && !writeBack(slot)) written = false;
-    forget(slot);
+bool PageCache::writeChangedPages(IndexFile& file) {
+  std::vector<int> changed;
+  for (int slot = 0; slot < madeSlots(); ++slot) {
+    const Slot& s = at(slot);
+    if (s.owner == &file && s.dirty) changed.push_back(slot);
   }
+  std::sort(changed.begin(), changed.end(),
+            [this](int a, int b) { return at(a).pageNumber < at(b).pageNumber; });
+  const size_t unit = static_cast<size_t>(pageRecordSize(file.keyLength()));
+  if (m_record.size() < unit * kPagesPerWrite) m_record.resize(unit * kPagesPerWrite);
+  bool written = true;
+  for (size_t first = 0; first < changed.size();) {
+    // A run of consecutive page numbers goes out in one transfer.
+    size_t end = first + 1;
+    while (end < changed.size() && end - first < kPagesPerWrite &&
+           at(changed[end]).pageNumber == at(changed[end - 1]).pageNumber + 1)
+      ++end;
+    for (size_t k = first; k < end; ++k)
+      packPage(at(changed[k]).page, file.keyLength(), m_record.data() + (k - first) * unit);
+    const int32_t count = static_cast<int32_t>(end - first);
+    if (!file.dataFile().writeRecordsAt(at(changed[first]).pageNumber, count, m_record.data())) {
+      file.markDamaged();
+      written = false;
+    }
+    for (size_t k = first; k < end; ++k) at(changed[k]).dirty = false;
+    m_pageWrites += static_cast<uint64_t>(count);
+    first = end;
+  }
+  return written;
+}
+
+bool PageCache::flushPagesOf(IndexFile& file) {
+  const bool written = writeChangedPages(file);
+  dropPagesOf(file);
   return written;
 }
 
 void PageCache::dropPagesOf(IndexFile& file) {
-  for (int slot = 0; slot < static_cast<int>(m_slots.size()); ++slot)
-    if (m_slots[static_cast<size_t>(slot)].owner == &file) forget(slot);
+  for (int slot = 0; slot < madeSlots(); ++slot)
+    if (at(slot).owner == &file) forget(slot);
 }
 
-bool PageCache::writePagesOf(IndexFile& file) {
-  bool written = true;
-  for (int slot = 0; slot < static_cast<int>(m_slots.size()); ++slot) {
-    const Slot& s = m_slots[static_cast<size_t>(slot)];
-    if (s.owner == &file && s.dirty && !writeBack(slot)) written = false;
-  }
-  return written;
-}
+bool PageCache::writePagesOf(IndexFile& file) { return writeChangedPages(file); }
 
 }  // namespace qb

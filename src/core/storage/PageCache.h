@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -12,8 +14,11 @@ namespace qb {
 class IndexFile;
 
 // The page slots shared by every open index file of every open Database. A page stays in its
-// slot until the slot is needed for another page (least recently used first) or its file is
-// closed; only then is a changed page written back.
+// slot until the slot is needed for another page (least recently used first), its file is
+// written (flush, close) or closed; only then is a changed page written back, a file's changed
+// pages in page order, neighbouring pages in one transfer. Slots are made as pages arrive, up to
+// the count asked for, so a large cache costs memory only once it is used; made slots never
+// move, so a page held by reference stays put while other pages are fetched.
 //
 // A page that cannot be read or written back marks its file damaged (IndexFile::damaged()):
 // the tree on disk no longer matches what was asked of it and must be rebuilt.
@@ -22,12 +27,14 @@ class IndexFile;
 // used most recently, so callers fetch a page again after any call that may load other pages.
 class PageCache {
  public:
-  // `slotCount` pages are held (the program's count is Workspace::kPageSlots).
+  // At most `slotCount` pages are held (at least 3; see Workspace for the program's count).
   explicit PageCache(int slotCount);
+  // The memory one slot takes, for sizing a cache by memory.
+  static constexpr size_t kSlotBytes = sizeof(IndexPage) + 64;
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
 
-  int slotCount() const { return static_cast<int>(m_slots.size()); }
+  int slotCount() const { return m_capacity; }
 
   // The slot holding page `page` of `file`, reading it when it is not held.
   int fetchPage(IndexFile& file, int32_t page);
@@ -73,17 +80,22 @@ class PageCache {
     }
   };
 
+  int madeSlots() const { return static_cast<int>(m_slots.size()); }
   Slot& at(int slot) {
-    assert(slot >= 0 && slot < slotCount());
+    assert(slot >= 0 && slot < madeSlots());
     return m_slots[static_cast<size_t>(slot)];
   }
   const Slot& at(int slot) const {
-    assert(slot >= 0 && slot < slotCount());
+    assert(slot >= 0 && slot < madeSlots());
     return m_slots[static_cast<size_t>(slot)];
   }
 
-  // Takes the least recently used slot, writing its page back first when it changed.
+  // A new slot while fewer than slotCount() are made, else the least recently used one, its
+  // page written back first when it changed.
   int takeOldestSlot();
+  // Writes the changed pages of `file` in page order and marks them clean; false when one could
+  // not be written.
+  bool writeChangedPages(IndexFile& file);
   // Gives a free slot to page `page` of `file`, clean and most recently used.
   void claim(int slot, IndexFile& file, int32_t page);
   bool writeBack(int slot);
@@ -91,12 +103,14 @@ class PageCache {
   void touch(int slot);
   void unlink(int slot);
   void appendNewest(int slot);
+  void appendOldest(int slot);
 
-  std::vector<Slot> m_slots;
+  int m_capacity;
+  std::deque<Slot> m_slots;
   std::unordered_map<SlotKey, int, SlotKeyHash> m_where;
   int m_lru = -1;
   int m_mru = -1;
-  std::vector<unsigned char> m_record;  // one packed page record
+  std::vector<unsigned char> m_record;  // packed page records of one write-back transfer
   uint64_t m_pageReads = 0;
   uint64_t m_pageWrites = 0;
 };

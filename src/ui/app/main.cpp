@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   // The engine's state for the whole run. It outlives the frame: each Database window closes its
   // Database when it is destroyed, at the latest with the frame.
   qb::ui::UiPrompter prompter;
-  qb::Workspace workspace(prompter);
+  qb::Workspace workspace(prompter, qb::Workspace::pageSlotsFor(qb::Workspace::pageCacheMiB()));
   qb::ui::AppFrame frame;
   // The filter of a Database window (a saved one comes back with it) steps through the condition
   // search, which Esc interrupts.
