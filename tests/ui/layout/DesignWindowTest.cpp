@@ -1,0 +1,256 @@
+// The layout designer in the program: a label, a report and a form designed by typing and
+// clicking into a real DesignWindow, saved, and checked against bytes the tests build and against
+// what the printing run makes of them; Save on a full disk; closing; the mouse.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTest>
+#include <cstring>
+
+#include "core/database/Database.h"
+#include "core/database/Design.h"
+#include "core/layout/LayoutFile.h"
+#include "core/layout/PrintJob.h"
+#include "core/menus/MenuRules.h"
+#include "support/FakeJobHost.h"
+#include "support/FaultyFileSystem.h"
+#include "support/ScriptedPrompter.h"
+#include "ui/layout/DesignWindow.h"
+#include "ui/layout/LayoutDesignCommands.h"
+#include "ui/locate/LocateFixture.h"
+#include "ui/printing/PrintingSupport.h"
+#include "ui/shell/Screenshot.h"
+
+namespace qb {
+namespace {
+
+using test::LocateTest;
+using ui::DesignWindow;
+using ui::DialogRunner;
+
+// Offsets of the layout files' parts, counted here from their descriptions.
+constexpr size_t kLineSize = 256;
+constexpr size_t kItemSize = 291;
+constexpr size_t kLabelLines = 10;  // format byte, 9 option bytes
+constexpr size_t kReportLines = 11;  // format byte, 8 option bytes, 16-bit line count
+
+// The bytes of an item record: reference, code, type, format, decimals, value width, display
+// width, column, line, summary reference, summary field, four flags, the name (20), the formula.
+std::string itemRecord(int ref, int code, int type, int format, int valueWidth, int displayWidth, int column,
+                       int line, const std::string& name, int summaryRef = 0, int summaryField = 0) {
+  std::string r(kItemSize, '\0');
+  const int head[] = {ref, code, type, format, 0, valueWidth, displayWidth, column, line, summaryRef, summaryField};
+  for (size_t i = 0; i < std::size(head); ++i) r[i] = static_cast<char>(head[i]);
+  std::memcpy(&r[15], name.data(), name.size());
+  return r;
+}
+
+// A line buffer: the text and zeros to 256 bytes.
+std::string lineBuffer(const std::string& text) { return text + std::string(kLineSize - text.size(), '\0'); }
+
+class DesignWindowTest : public LocateTest {
+ protected:
+  void SetUp() override {
+    LocateTest::SetUp();
+    test::useSettingsFolder(folder() + "settings");
+    new ui::LayoutDesignCommands(*frame, ws, settings);  // owned by the frame
+  }
+
+  QString path(const char* name) const { return QString::fromStdString(folder() + name); }
+  std::string bytesOf(const char* name) const {
+    QFile f(path(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().toStdString();
+  }
+
+  DesignWindow* designer() const { return dynamic_cast<DesignWindow*>(frame->activeChild()); }
+
+  // Mode > Design > Labels or Report on `file`, chosen in the Open File dialog.
+  DesignWindow* design(int command, const char* file) {
+    answerFile(path(file));
+    frame->command(command);
+    settle();
+    return designer();
+  }
+
+  void type(const QString& text) { QTest::keyClicks(designer(), text); }
+  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(designer(), key, modifiers);
+  }
+  void caretTo(int column, int line) { designer()->editor().setCaret(column, line); }
+
+  // Answers the FIELDS dialog ("Insert Field") with the entry `entry`.
+  static void answerInsertField(const QString& entry) {
+    DialogRunner::scriptNext([entry](QDialog* d) {
+      EXPECT_EQ(d->objectName(), "FIELDS");
+      EXPECT_EQ(d->windowTitle(), "Insert Field");
+      auto* list = control<QListWidget>(d, 101);
+      const QList<QListWidgetItem*> found = list ? list->findItems(entry, Qt::MatchExactly) : QList<QListWidgetItem*>{};
+      EXPECT_EQ(found.size(), 1) << entry.toStdString();
+      if (!found.isEmpty()) list->setCurrentItem(found.first());
+      click(d, 1);
+      return int(QDialog::Accepted);
+    });
+  }
+  // Answers DSNFLD with OK, after choosing the summarized field `summarized` when given.
+  static void answerAttributes(const QString& summarized = {}) {
+    DialogRunner::scriptNext([summarized](QDialog* d) {
+      EXPECT_EQ(d->objectName(), "DSNFLD");
+      if (!summarized.isEmpty()) {
+        auto* list = control<QListWidget>(d, 122);
+        const auto found = list->findItems(summarized, Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1);
+        if (!found.isEmpty()) list->setCurrentItem(found.first());
+      }
+      click(d, 1);
+      return int(QDialog::Accepted);
+    });
+  }
+  static void answerOptions(PrintDestination destination) {
+    DialogRunner::scriptNext([destination](QDialog* d) {
+      EXPECT_EQ(d->objectName(), "PRNOPT");
+      control<QRadioButton>(d, static_cast<int>(destination))->click();
+      click(d, 1);
+      return int(QDialog::Accepted);
+    });
+  }
+  static void answerSave(const QString& file) {
+    DialogRunner::scriptNext([file](QDialog* d) {
+      if (auto* chooser = qobject_cast<QFileDialog*>(d)) chooser->selectFile(file);
+      return int(QDialog::Accepted);
+    });
+  }
+
+  // The text device's pages for printing the layout file `file` of Database `number`.
+  std::vector<QStringList> printedFile(const char* file, int number) {
+    test::FakeJobHost host;
+    test::ScriptedPrompter quiet;
+    PrintRequest request;
+    request.name = folder() + file;
+    request.listingOptions = settings.reportDefaults;
+    PrintJob job(ws, *ws.database(number), request, host, quiet);
+    TextPrinterDevice text;
+    EXPECT_EQ(job.run(text), JobResult::Completed);
+    return test::printedPages(test::textPages(QString::fromStdString(text.output())));
+  }
+};
+
+// A label made from nothing: text typed, two fields inserted with F7, saved with F2. The file
+// holds what was typed and placed; printing it gives each card's name and city.
+TEST_F(DesignWindowTest, LabelDesignedFromNothingIsSavedAndPrints) {
+  makeCards(3);
+  ui::DatabaseWindow* cards = openWindow("Cards");
+  ASSERT_NE(cards, nullptr);
+  settings.labelDefaults = LabelOptions{0, 0, 1, 20, 20, 0, 3, 1, 0};
+  ASSERT_NE(design(cmd::DesignLabels, "Names.lbl"), nullptr);
+  EXPECT_EQ(frame->mode(), ProgramMode::LabelDesign);
+  EXPECT_EQ(frame->currentMenu(), MenuId::LblRpt);
+  EXPECT_EQ(ws.activeDatabase, cards->databaseNumber());
+
+  type("To: ");
+  answerInsertField("Name");
+  answerAttributes();
+  press(Qt::Key_F7);
+  press(Qt::Key_Down);
+  press(Qt::Key_Home);
+  type("in ");
+  answerInsertField("City");
+  answerAttributes();
+  press(Qt::Key_F7);
+  EXPECT_EQ(frame->statusText(), QString::fromUtf8("Label Design  ·  Line: 2  ·  Col: 4  ·  Ins"));
+  test::saveScreenshot(frame.get(), QStringLiteral("design-label"));
+  press(Qt::Key_F2);
+  settle();
+  EXPECT_EQ(designer(), nullptr);
+  EXPECT_EQ(frame->mode(), ProgramMode::View);
+  EXPECT_EQ(frame->activeChild(), cards);
+
+  std::string expected(1, '\0');
+  expected += std::string("\x00\x00\x01\x14\x14\x00\x03\x01\x00", 9);
+  expected += lineBuffer("To:" + std::string(17, ' '));
+  expected += lineBuffer("in" + std::string(18, ' '));
+  expected += lineBuffer(std::string(20, ' '));
+  expected += '\x02';
+  expected += itemRecord(14, 1, 1, 1, 12, 12, 4, 1, "Name");
+  expected += itemRecord(14, 2, 1, 2, 10, 10, 3, 2, "City");
+  EXPECT_EQ(bytesOf("Names.lbl"), expected);
+
+  const std::vector<QStringList> pages = printedFile("Names.lbl", cards->databaseNumber());
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(pages[0], (QStringList{"To: Name01", "in City1", "To: Name02", "in City2", "To: Name03", "in City3"}));
+}
+
+// A report with a record line and a group foot added with Insert Line at the end (the question
+// answered Yes, the type chosen in LINES), a <Sum> of Amount on the foot. The test print to a
+// text file runs the layout in memory; Save writes the lines, their types and the items.
+TEST_F(DesignWindowTest, ReportWithGroupFootAndSumTestPrintsAndSaves) {
+  makeDatabase("Sales", {field("Region", FieldType::Character, "G", 6), field("Amount", FieldType::Numeric, "G", 5)},
+               {indexOn("Byregion", 1)}, {{"East", "10"}, {"East", "5"}, {"West", "7"}});
+  ui::DatabaseWindow* sales = openWindow("Sales");
+  ASSERT_NE(sales, nullptr);
+  settings.reportDefaults = ReportOptions{0, 0, 24, 60, {1, 0, 0, 0}};
+  ASSERT_NE(design(cmd::DesignReport, "Totals.rpt"), nullptr);
+  EXPECT_EQ(frame->mode(), ProgramMode::ReportDesign);
+
+  answerInsertField("Region");
+  answerAttributes();
+  press(Qt::Key_F7);
+  caretTo(10, 1);
+  answerInsertField("Amount");
+  answerAttributes();
+  press(Qt::Key_F7);
+
+  QStringList offered;
+  DialogRunner::scriptNext(int(QMessageBox::Yes));  // "Insert at end of Report?"
+  DialogRunner::scriptNext([&offered](QDialog* d) {
+    EXPECT_EQ(d->objectName(), "LINES");
+    EXPECT_EQ(d->windowTitle(), "Insert Line");
+    auto* list = control<QListWidget>(d, 101);
+    for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+    list->setCurrentRow(offered.indexOf("  Group 1 Foot"));
+    click(d, 1);
+    return int(QDialog::Accepted);
+  });
+  press(Qt::Key_F5);
+  EXPECT_EQ(DialogRunner::shownTexts(), QStringList{"Insert at end of Report?"});
+  EXPECT_EQ(offered, (QStringList{"      Record", "     Group 4 Foot", "    Group 3 Foot", "   Group 2 Foot",
+                                  "  Group 1 Foot", " Page Foot", "Report Foot"}));
+  caretTo(0, 2);
+  type("Total");
+  caretTo(10, 2);
+  answerInsertField("<Sum>");
+  answerAttributes("Amount");
+  press(Qt::Key_F7);
+  test::saveScreenshot(frame.get(), QStringLiteral("design-report"));
+
+  answerOptions(PrintDestination::File);
+  answerSave(path("totals.txt"));
+  frame->command(cmd::TestPrint);
+  settle();
+  QFile out(path("totals.txt"));
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  const std::vector<QStringList> pages =
+      test::printedPages(test::textPages(QString::fromLocal8Bit(out.readAll())));
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(pages[0], (QStringList{"East         10", "East          5", "Total        15", "West          7",
+                                   "Total         7"}));
+
+  press(Qt::Key_F2);
+  settle();
+  EXPECT_EQ(designer(), nullptr);
+  const std::string bytes = bytesOf("Totals.rpt");
+  const size_t types = kReportLines + 2 * kLineSize;
+  ASSERT_EQ(bytes.size(), types + 200 + 1 + 3 * kItemSize);
+  EXPECT_EQ(bytes.substr(0, kReportLines), std::string("\x00\x00\x00\x18\x3C\x01\x00\x00\x00\x02\x00", 11));
+  EXPECT_EQ(bytes.substr(kReportLines + kLineSize, kLineSize), lineBuffer("Total" + std::string(19, ' ')));
+  EXPECT_EQ(bytes.substr(types, 3), std::string("\x07\x0C\x00", 3));
+  EXPECT_EQ(bytes[types + 200], '\x03');
+  const size_t items = types + 201;
+  EXPECT_EQ(bytes.substr(items, kItemSize), itemRecord(14, 1, 1, 1, 6, 6, 0, 1, "Region"));
+  EXPECT_EQ(bytes.substr(items + kItemSize, kItemSize), itemRecord(14, 2, 2, 1, 5, 5, 10, 1, "Amount"));
+  EXPECT_EQ(bytes.substr(items + 2 * kItemSize, kItemSize), itemRecord(0, 255, 2, 1, 14, 14, 10, 2, "<Sum>", 14, 2));
+}
