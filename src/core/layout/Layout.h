@@ -82,6 +82,13 @@ struct Layout {
   const LayoutItem& item(int s) const { return items[static_cast<size_t>(s - 1)]; }
   // The number of the highest slot that holds an item (0 when none).
   int usedSlots() const;
+  // Removes the item of slot s: the slots after it move down one and the last becomes free.
+  void removeItem(int s);
+  // Puts `item` into slot s: the items from there on move up one slot (the last slot's is lost).
+  void insertItem(int s, LayoutItem item);
+  // Removes line n with its items: the lines below (with their tails and types) move up one,
+  // the items below get line - 1, line 200 becomes empty and the line count drops by one.
+  void removeLine(int n);
   // Whether nothing is in the buffers (as after a printing run cleared them).
   bool empty() const { return kind == LayoutKind::None; }
 };

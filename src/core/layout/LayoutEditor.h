@@ -130,6 +130,8 @@ class LayoutEditor {
   std::string itemDescription(int slot) const;
 
  private:
+  bool backspace();
+
   Workspace& m_ws;
   int m_database;
   Layout& m_layout;

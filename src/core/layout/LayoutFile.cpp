@@ -108,35 +108,6 @@ void decodeLine(const unsigned char* p, std::string& text, std::string& tail) {
     tail.assign(reinterpret_cast<const char*>(rest), restSize);
 }
 
-// Slot s (1-based) is deleted: the slots after it move down one and the last becomes free.
-void deleteSlot(Layout& layout, int s) {
-  for (int t = s; t < kLayoutItems; ++t) layout.item(t) = std::move(layout.item(t + 1));
-  layout.item(kLayoutItems) = LayoutItem{};
-}
-
-// Line n (1-based) of a report is removed with its items; what is below moves up one.
-void removeLine(Layout& layout, int n) {
-  for (int s = 1; s <= kLayoutItems;) {
-    LayoutItem& item = layout.item(s);
-    if (item.code != kFreeItem && item.line == n) {
-      deleteSlot(layout, s);
-      if (layout.usedSlots() < s) break;
-      continue;
-    }
-    if (item.code != kFreeItem && item.line > n) --item.line;
-    ++s;
-  }
-  for (int m = n; m < kLayoutLines; ++m) {
-    layout.line(m) = std::move(layout.line(m + 1));
-    layout.lineTails[static_cast<size_t>(m - 1)] = std::move(layout.lineTails[static_cast<size_t>(m)]);
-    layout.lineTypes[static_cast<size_t>(m - 1)] = layout.lineTypes[static_cast<size_t>(m)];
-  }
-  layout.line(kLayoutLines).clear();
-  layout.lineTails[kLayoutLines - 1].clear();
-  layout.lineTypes[kLayoutLines - 1] = kNoLineType;
-  --layout.lineCount;
-}
-
 // Whether `ref` names a Database with at least `field` fields; ref 0 names none.
 bool fieldExists(const RefFieldCount& fieldCount, int ref, int field) {
   if (ref == 0) return false;
@@ -337,7 +308,7 @@ bool applyReadingRules(Layout& layout, const RefFieldCount& fieldCount) {
       const int type = layout.lineType(n);
       const bool linked = type >= kFirstLinkedLine && type <= kLastLinkedLine;
       if (type == kNoLineType || type > kLastLinkedLine || (linked && fieldCount(type) < 0)) {
-        removeLine(layout, n);
+        layout.removeLine(n);
         continue;
       }
       ++n;
@@ -368,7 +339,7 @@ bool applyReadingRules(Layout& layout, const RefFieldCount& fieldCount) {
         for (int c = item.column; c < item.column + item.displayWidth; ++c) columns.set(c);
     }
     if (!kept) {
-      deleteSlot(layout, s);
+      layout.removeItem(s);
       if (layout.usedSlots() < s) break;
       continue;
     }
@@ -416,7 +387,7 @@ void storeFormulasForPrinting(Database& own, Layout& layout) {
     } else if (!item.formula.empty()) {
       item.formula = encodeFormula(item.formula, own);
       if (item.formula.empty()) {
-        deleteSlot(layout, s);
+        layout.removeItem(s);
         continue;
       }
     }

@@ -72,6 +72,17 @@ struct DatabaseFixture {
     return record;
   }
 
+  // Links open Database `master` to open Database `slave` (named `name` in the link), field 1
+  // to field 1 through the slave's first index, as the link dialog stores it.
+  void linkSlave(int master, int slave, const std::string& name) {
+    LinkDef link;
+    link.kind = LinkDef::kLinkedIsSlave;
+    link.database = static_cast<uint8_t>(slave);
+    link.slaveIndex = link.slaveField = link.masterField = 1;
+    link.name = name;
+    ws.database(master)->links.push_back(link);
+  }
+
   // Record numbers in the order of the current index, first to last.
   static std::vector<int32_t> order(Database& db) {
     std::vector<int32_t> records;

@@ -270,12 +270,7 @@ struct LayoutReadFixture : DatabaseFixture {
                           makeField("Amount", FieldType::Numeric, "Fix. 2", 9)});
     clients = open("Clients")->databaseNumber;
     orders = open("Orders")->databaseNumber;
-    LinkDef link;
-    link.kind = LinkDef::kLinkedIsSlave;
-    link.database = static_cast<uint8_t>(clients);
-    link.slaveIndex = link.slaveField = link.masterField = 1;
-    link.name = "CLIENTS";
-    ws.database(orders)->links.push_back(link);
+    linkSlave(orders, clients, "CLIENTS");
   }
 
   std::string path(const std::string& name) const { return folder() + name; }
