@@ -6,13 +6,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTest>
 #include <cstring>
 
 #include "core/database/Database.h"
-#include "core/database/Design.h"
 #include "core/layout/LayoutFile.h"
 #include "core/layout/PrintJob.h"
 #include "core/menus/MenuRules.h"
@@ -23,6 +23,7 @@
 #include "ui/layout/LayoutDesignCommands.h"
 #include "ui/locate/LocateFixture.h"
 #include "ui/printing/PrintingSupport.h"
+#include "ui/shell/QtPrinters.h"
 #include "ui/shell/Screenshot.h"
 
 namespace qb {
@@ -31,6 +32,8 @@ namespace {
 using test::LocateTest;
 using ui::DesignWindow;
 using ui::DialogRunner;
+using test::field;
+using test::indexOn;
 
 // Offsets of the layout files' parts, counted here from their descriptions.
 constexpr size_t kLineSize = 256;
@@ -81,7 +84,11 @@ class DesignWindowTest : public LocateTest {
   void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(designer(), key, modifiers);
   }
-  void caretTo(int column, int line) { designer()->editor().setCaret(column, line); }
+  // A click on a cell, which puts the caret there.
+  void clickCell(int column, int line) {
+    DesignWindow* d = designer();
+    QTest::mouseClick(d->viewport(), Qt::LeftButton, {}, d->cellPosition(column, line) + QPoint(1, 1));
+  }
 
   // Answers the FIELDS dialog ("Insert Field") with the entry `entry`.
   static void answerInsertField(const QString& entry) {
@@ -177,11 +184,11 @@ TEST_F(DesignWindowTest, LabelDesignedFromNothingIsSavedAndPrints) {
   expected += '\x02';
   expected += itemRecord(14, 1, 1, 1, 12, 12, 4, 1, "Name");
   expected += itemRecord(14, 2, 1, 2, 10, 10, 3, 2, "City");
-  EXPECT_EQ(bytesOf("Names.lbl"), expected);
+  EXPECT_EQ(bytesOf("names.lbl"), expected);
 
-  const std::vector<QStringList> pages = printedFile("Names.lbl", cards->databaseNumber());
+  const std::vector<QStringList> pages = printedFile("names.lbl", cards->databaseNumber());
   ASSERT_FALSE(pages.empty());
-  EXPECT_EQ(pages[0], (QStringList{"To: Name01", "in City1", "To: Name02", "in City2", "To: Name03", "in City3"}));
+  EXPECT_EQ(pages[0], (QStringList{"To: Name01", "in CITY1", "To: Name02", "in CITY2", "To: Name03", "in CITY3"}));
 }
 
 // A report with a record line and a group foot added with Insert Line at the end (the question
@@ -199,7 +206,7 @@ TEST_F(DesignWindowTest, ReportWithGroupFootAndSumTestPrintsAndSaves) {
   answerInsertField("Region");
   answerAttributes();
   press(Qt::Key_F7);
-  caretTo(10, 1);
+  clickCell(10, 1);
   answerInsertField("Amount");
   answerAttributes();
   press(Qt::Key_F7);
@@ -219,9 +226,9 @@ TEST_F(DesignWindowTest, ReportWithGroupFootAndSumTestPrintsAndSaves) {
   EXPECT_EQ(DialogRunner::shownTexts(), QStringList{"Insert at end of Report?"});
   EXPECT_EQ(offered, (QStringList{"      Record", "     Group 4 Foot", "    Group 3 Foot", "   Group 2 Foot",
                                   "  Group 1 Foot", " Page Foot", "Report Foot"}));
-  caretTo(0, 2);
+  clickCell(0, 2);
   type("Total");
-  caretTo(10, 2);
+  clickCell(10, 2);
   answerInsertField("<Sum>");
   answerAttributes("Amount");
   press(Qt::Key_F7);
@@ -229,6 +236,7 @@ TEST_F(DesignWindowTest, ReportWithGroupFootAndSumTestPrintsAndSaves) {
 
   answerOptions(PrintDestination::File);
   answerSave(path("totals.txt"));
+  DialogRunner::scriptNext(int(QMessageBox::Ok));  // "3 Records printed."
   frame->command(cmd::TestPrint);
   settle();
   QFile out(path("totals.txt"));
@@ -236,13 +244,14 @@ TEST_F(DesignWindowTest, ReportWithGroupFootAndSumTestPrintsAndSaves) {
   const std::vector<QStringList> pages =
       test::printedPages(test::textPages(QString::fromLocal8Bit(out.readAll())));
   ASSERT_FALSE(pages.empty());
-  EXPECT_EQ(pages[0], (QStringList{"East         10", "East          5", "Total        15", "West          7",
-                                   "Total         7"}));
+  // Amount right-aligned in its 5 columns from column 10, the sum in its 14.
+  EXPECT_EQ(pages[0], (QStringList{"East         10", "East          5", "Total" + QString(17, ' ') + "15",
+                                   "West          7", "Total" + QString(18, ' ') + "7"}));
 
   press(Qt::Key_F2);
   settle();
   EXPECT_EQ(designer(), nullptr);
-  const std::string bytes = bytesOf("Totals.rpt");
+  const std::string bytes = bytesOf("totals.rpt");
   const size_t types = kReportLines + 2 * kLineSize;
   ASSERT_EQ(bytes.size(), types + 200 + 1 + 3 * kItemSize);
   EXPECT_EQ(bytes.substr(0, kReportLines), std::string("\x00\x00\x00\x18\x3C\x01\x00\x00\x00\x02\x00", 11));
@@ -254,3 +263,6 @@ TEST_F(DesignWindowTest, ReportWithGroupFootAndSumTestPrintsAndSaves) {
   EXPECT_EQ(bytes.substr(items + kItemSize, kItemSize), itemRecord(14, 2, 2, 1, 5, 5, 10, 1, "Amount"));
   EXPECT_EQ(bytes.substr(items + 2 * kItemSize, kItemSize), itemRecord(0, 255, 2, 1, 14, 14, 10, 2, "<Sum>", 14, 2));
 }
+
+}  // namespace
+}  // namespace qb
