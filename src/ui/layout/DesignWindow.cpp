@@ -40,6 +40,7 @@ namespace {
 
 constexpr int kLineTypeColumn = 17;  // characters of a report's line-type names
 constexpr int kCaretWidth = 2;
+constexpr int kFrameGap = 4;  // pixels between the frame and the text
 
 void showHelp(int topic) { HelpWindow::shared()->showTopic(topic); }
 
@@ -207,12 +208,14 @@ void DesignWindow::paintEvent(QPaintEvent*) {
   const int x0 = textLeft();
   auto lineTop = [&](int line) { return topMargin() + (line - first) * m_cellHeight; };
 
-  // The frame around the design area (the lines in view, the width to its end).
+  // The frame around the design area (the lines in view, the width to its end), clear of the
+  // text by a few pixels.
   p.setPen(pal.color(QPalette::Text));
   const int right = x0 + (m_layout.width - left) * m_cellWidth;
-  const QRect area(x0 - 2, lineTop(std::max(first, 1)) - 2, right - x0 + 3,
-                   (last - first + 1) * m_cellHeight + 3);
-  p.drawRect(area.adjusted(0, 0, -1, -1));
+  const int frameTop = lineTop(first) - kFrameGap;
+  p.drawRect(QRect(x0 - kFrameGap, frameTop, right - x0 + 2 * kFrameGap,
+                   (last - first + 1) * m_cellHeight + 2 * kFrameGap - 1)
+                 .adjusted(0, 0, -1, -1));
 
   for (int line = first; line <= last; ++line) {
     const int top = lineTop(line);

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
 #include <cstring>
@@ -29,16 +29,16 @@
 namespace qb {
 namespace {
 
+using test::field;
+using test::indexOn;
 using test::LocateTest;
 using ui::DesignWindow;
 using ui::DialogRunner;
-using test::field;
-using test::indexOn;
 
 // Offsets of the layout files' parts, counted here from their descriptions.
 constexpr size_t kLineSize = 256;
 constexpr size_t kItemSize = 291;
-constexpr size_t kLabelLines = 10;  // format byte, 9 option bytes
+constexpr size_t kLabelLines = 10;   // format byte, 9 option bytes
 constexpr size_t kReportLines = 11;  // format byte, 8 option bytes, 16-bit line count
 
 // The bytes of an item record: reference, code, type, format, decimals, value width, display
@@ -46,7 +46,8 @@ constexpr size_t kReportLines = 11;  // format byte, 8 option bytes, 16-bit line
 std::string itemRecord(int ref, int code, int type, int format, int valueWidth, int displayWidth, int column,
                        int line, const std::string& name, int summaryRef = 0, int summaryField = 0) {
   std::string r(kItemSize, '\0');
-  const int head[] = {ref, code, type, format, 0, valueWidth, displayWidth, column, line, summaryRef, summaryField};
+  const int head[] = {ref,          code,   type, format,     0,           valueWidth,
+                      displayWidth, column, line, summaryRef, summaryField};
   for (size_t i = 0; i < std::size(head); ++i) r[i] = static_cast<char>(head[i]);
   std::memcpy(&r[15], name.data(), name.size());
   return r;
@@ -96,7 +97,8 @@ class DesignWindowTest : public LocateTest {
       EXPECT_EQ(d->objectName(), "FIELDS");
       EXPECT_EQ(d->windowTitle(), "Insert Field");
       auto* list = control<QListWidget>(d, 101);
-      const QList<QListWidgetItem*> found = list ? list->findItems(entry, Qt::MatchExactly) : QList<QListWidgetItem*>{};
+      const QList<QListWidgetItem*> found =
+          list ? list->findItems(entry, Qt::MatchExactly) : QList<QListWidgetItem*>{};
       EXPECT_EQ(found.size(), 1) << entry.toStdString();
       if (!found.isEmpty()) list->setCurrentItem(found.first());
       click(d, 1);
@@ -188,14 +190,16 @@ TEST_F(DesignWindowTest, LabelDesignedFromNothingIsSavedAndPrints) {
 
   const std::vector<QStringList> pages = printedFile("names.lbl", cards->databaseNumber());
   ASSERT_FALSE(pages.empty());
-  EXPECT_EQ(pages[0], (QStringList{"To: Name01", "in CITY1", "To: Name02", "in CITY2", "To: Name03", "in CITY3"}));
+  EXPECT_EQ(pages[0],
+            (QStringList{"To: Name01", "in CITY1", "To: Name02", "in CITY2", "To: Name03", "in CITY3"}));
 }
 
 // A report with a record line and a group foot added with Insert Line at the end (the question
 // answered Yes, the type chosen in LINES), a <Sum> of Amount on the foot. The test print to a
 // text file runs the layout in memory; Save writes the lines, their types and the items.
 TEST_F(DesignWindowTest, ReportWithGroupFootAndSumTestPrintsAndSaves) {
-  makeDatabase("Sales", {field("Region", FieldType::Character, "G", 6), field("Amount", FieldType::Numeric, "G", 5)},
+  makeDatabase("Sales",
+               {field("Region", FieldType::Character, "G", 6), field("Amount", FieldType::Numeric, "G", 5)},
                {indexOn("Byregion", 1)}, {{"East", "10"}, {"East", "5"}, {"West", "7"}});
   ui::DatabaseWindow* sales = openWindow("Sales");
   ASSERT_NE(sales, nullptr);
@@ -261,7 +265,160 @@ TEST_F(DesignWindowTest, ReportWithGroupFootAndSumTestPrintsAndSaves) {
   const size_t items = types + 201;
   EXPECT_EQ(bytes.substr(items, kItemSize), itemRecord(14, 1, 1, 1, 6, 6, 0, 1, "Region"));
   EXPECT_EQ(bytes.substr(items + kItemSize, kItemSize), itemRecord(14, 2, 2, 1, 5, 5, 10, 1, "Amount"));
-  EXPECT_EQ(bytes.substr(items + 2 * kItemSize, kItemSize), itemRecord(0, 255, 2, 1, 14, 14, 10, 2, "<Sum>", 14, 2));
+  EXPECT_EQ(bytes.substr(items + 2 * kItemSize, kItemSize),
+            itemRecord(0, 255, 2, 1, 14, 14, 10, 2, "<Sum>", 14, 2));
+}
+
+// Reset lays the three fields of Cards out on lines 1, 3 and 5; Save puts that form into the
+// design file, and the Database window's form view shows it at once.
+TEST_F(DesignWindowTest, FormResetAndSavedIsShownByTheDatabaseWindow) {
+  makeCards(2, true);
+  ui::DatabaseWindow* cards = openWindow("Cards");
+  ASSERT_NE(cards, nullptr);
+  frame->command(cmd::DesignForm);
+  settle();
+  ASSERT_NE(designer(), nullptr);
+  EXPECT_EQ(designer()->kind(), LayoutKind::Form);
+  EXPECT_EQ(frame->mode(), ProgramMode::FormDesign);
+  EXPECT_EQ(frame->currentMenu(), MenuId::Form);
+  frame->command(cmd::LayoutReset);
+  test::saveScreenshot(frame.get(), QStringLiteral("design-form"));
+  press(Qt::Key_F2);
+  settle();
+  EXPECT_EQ(designer(), nullptr);
+
+  frame->command(cmd::FormView);
+  settle();
+  ASSERT_EQ(cards->formItemCount(), 6);
+  EXPECT_EQ(cards->formItemName(1), "Name:");
+  // The fields right of their names, in one column, two form rows apart.
+  EXPECT_GT(cards->formItemRect(4).left(), cards->formItemRect(1).right());
+  EXPECT_EQ(cards->formItemRect(6).left(), cards->formItemRect(4).left());
+  EXPECT_EQ(cards->formItemRect(5).top() - cards->formItemRect(4).top(), 2 * cards->metrics().formRowHeight);
+
+  // What the design file holds (the window closed): positions are the layout's column + 3.
+  frame->currentSubWindow()->close();
+  settle();
+  SilentPrompter quiet;
+  Workspace reader(quiet);
+  ASSERT_TRUE(openDatabase(reader, folder(), "Cards", 1, OpenFailure::Quiet, Access::Read).ok());
+  const Database& saved = *reader.database(reader.activeDatabase);
+  ASSERT_EQ(saved.formLabels.size(), 3u);
+  ASSERT_EQ(saved.formFields.size(), 3u);
+  const char* names[] = {"Name:", "City:", "Born:"};
+  for (size_t i = 0; i < 3; ++i) {
+    const int line = static_cast<int>(2 * i + 1);
+    EXPECT_EQ(saved.formLabels[i].column, 10) << i;  // "Name" ends at column 10, ":" at 11
+    EXPECT_EQ(saved.formLabels[i].row, line) << i;
+    EXPECT_EQ(saved.formLabels[i].text, names[i]) << i;
+    EXPECT_EQ(saved.formFields[i].column, 16) << i;
+    EXPECT_EQ(saved.formFields[i].row, line) << i;
+    EXPECT_EQ(saved.formFields[i].field, i + 1) << i;
+  }
+}
+
+// Save on a full disk: the message, the designer stays open with the design, and the old file is
+// as it was; Abort then leaves without writing.
+TEST_F(DesignWindowTest, SaveOnAFullDiskKeepsTheOldFileAndTheDesigner) {
+  makeCards(1);
+  test::FaultyFileSystem disk;
+  Workspace full(prompter, Workspace::kPageSlots, disk);
+  ASSERT_TRUE(openDatabase(full, folder(), "Cards", 1, OpenFailure::Quiet).ok());
+  const int number = full.activeDatabase;
+  const std::string file = folder() + "old.lbl";
+  Layout layout;
+  ASSERT_TRUE(readLayoutForDesign(full, number, file, LayoutKind::Label, settings.labelDefaults,
+                                  settings.reportDefaults, layout)
+                  .ok());
+  layout.line(1).replace(0, 3, "Old");
+  ASSERT_TRUE(writeLayoutFile(realFileSystem(), file, layout).ok());
+  const std::string before = bytesOf("old.lbl");
+
+  auto* window = new DesignWindow(*frame, full, settings, number, layout, path("old.lbl"));
+  window->showAsSubWindow(frame->addDesignWindow(window, "old.lbl", LayoutKind::Label));
+  settle();
+  type("New");
+  disk.failWrite(1, test::FaultyFileSystem::Fault::DiskFull, true);
+  DialogRunner::scriptNext(int(QMessageBox::Ok));
+  press(Qt::Key_F2);
+  settle();
+  EXPECT_EQ(DialogRunner::shownTexts(), QStringList{"Unable to save this Design."});
+  EXPECT_EQ(designer(), window);
+  EXPECT_EQ(window->layout().line(1).substr(0, 6), "NewOld");
+  EXPECT_EQ(bytesOf("old.lbl"), before);
+
+  disk.clear();
+  press(Qt::Key_F2, Qt::AltModifier);
+  settle();
+  EXPECT_EQ(designer(), nullptr);
+  EXPECT_EQ(bytesOf("old.lbl"), before);
+  closeDatabase(full, number);
+}
+
+// The mouse: the status strip names the item under the pointer, a drag moves the item (not onto
+// another), a double click opens its attributes. Closing the window any other way than Save or
+// Abort is refused.
+TEST_F(DesignWindowTest, MouseMovesItemsAndOnlySaveOrAbortCloses) {
+  makeCards(1);
+  ui::DatabaseWindow* cards = openWindow("Cards");
+  ASSERT_NE(cards, nullptr);
+  settings.labelDefaults = LabelOptions{0, 0, 1, 20, 30, 0, 3, 1, 0};
+  ASSERT_NE(design(cmd::DesignLabels, "drag.lbl"), nullptr);
+  answerInsertField("Name");
+  answerAttributes();
+  press(Qt::Key_F7);
+  clickCell(20, 1);
+  answerInsertField("City");
+  answerAttributes();
+  press(Qt::Key_F7);
+  DesignWindow* d = designer();
+  QWidget* view = d->viewport();
+  const auto at = [d](int column, int line) { return d->cellPosition(column, line) + QPoint(2, 2); };
+
+  QTest::mouseMove(view, at(3, 1));
+  EXPECT_EQ(frame->statusText(), "Name");
+  QTest::mouseMove(view, at(3, 3));
+  EXPECT_TRUE(frame->statusText().startsWith("Label Design"));
+
+  // Held at its fourth cell, Name goes to line 2, column 5; then onto City it cannot go.
+  QTest::mousePress(view, Qt::LeftButton, {}, at(3, 1));
+  QTest::mouseMove(view, at(8, 2));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, at(8, 2));
+  const auto placed = [d](const char* name) {
+    for (int s = 1; s <= d->layout().usedSlots(); ++s)
+      if (d->layout().item(s).name == name)
+        return std::pair<int, int>(d->layout().item(s).column, d->layout().item(s).line);
+    return std::pair<int, int>(-1, -1);
+  };
+  EXPECT_EQ(placed("Name"), (std::pair<int, int>(5, 2)));
+  QTest::mousePress(view, Qt::LeftButton, {}, at(5, 2));
+  QTest::mouseMove(view, at(20, 1));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, at(20, 1));
+  EXPECT_EQ(placed("Name"), (std::pair<int, int>(5, 2)));
+  EXPECT_EQ(placed("City"), (std::pair<int, int>(20, 1)));
+
+  QString caption;
+  DialogRunner::scriptNext([&caption](QDialog* dialog) {
+    caption = dialog->windowTitle();
+    return int(QDialog::Rejected);
+  });
+  QTest::mouseDClick(view, Qt::LeftButton, {}, at(22, 1));
+  EXPECT_TRUE(caption.endsWith("City")) << caption.toStdString();
+
+  frame->currentSubWindow()->close();
+  frame->command(cmd::CloseAll);
+  frame->close();
+  settle();
+  EXPECT_EQ(designer(), d);
+  EXPECT_TRUE(frame->isVisible());
+
+  press(Qt::Key_F2, Qt::AltModifier);
+  settle();
+  EXPECT_EQ(designer(), nullptr);
+  EXPECT_EQ(frame->activeChild(), cards);
+  EXPECT_EQ(frame->mode(), ProgramMode::View);
+  EXPECT_EQ(ws.activeDatabase, cards->databaseNumber());
+  EXPECT_FALSE(QFile::exists(path("drag.lbl")));
 }
 
 }  // namespace
