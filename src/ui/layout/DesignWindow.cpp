@@ -107,9 +107,7 @@ DesignWindow::DesignWindow(AppFrame& frame, Workspace& ws, const ProgramSettings
   updateScrollBars();
 }
 
-DesignWindow::~DesignWindow() {
-  if (m_ws.activeDatabase == m_database && m_frame.activeChild() == nullptr) m_ws.activeDatabase = 0;
-}
+DesignWindow::~DesignWindow() = default;
 
 void DesignWindow::showAsSubWindow(QMdiSubWindow* window) {
   m_sub = window;
@@ -321,7 +319,7 @@ void DesignWindow::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint cell = cellAt(event->position().toPoint());
   m_editor->setCaret(cell.x(), cell.y());
   m_dragSlot = 0;
-  if (m_editor->itemAtCaret())
+  if (attributesOffered())
     m_editor->editAttributes([this](const LayoutItem& i, int room) { return runAttributes(i, room); });
   changed();
 }
@@ -361,6 +359,15 @@ void DesignWindow::changed() {
 
 // --- The frame --------------------------------------------------------------------------------------
 
+// As the menu offers Attributes: for an item at the caret other than a page break, and in a form
+// only for calculated items (a form's fields take their attributes from the Database's design).
+bool DesignWindow::attributesOffered() const {
+  const int slot = m_editor->itemAtCaret();
+  if (slot == 0) return false;
+  const int code = m_layout.item(slot).code;
+  return code != kNewPageItem && (m_layout.kind != LayoutKind::Form || code >= kFirstSpecialItem);
+}
+
 void DesignWindow::describe(MenuState& menu, StatusState& status) const {
   const int atCaret = m_editor->itemAtCaret();
   menu.layoutKind = m_layout.kind;
@@ -394,7 +401,7 @@ bool DesignWindow::childCommand(int id) {
       m_editor->deleteField();
       break;
     case cmd::FieldAttributes:
-      m_editor->editAttributes(attributes);
+      if (attributesOffered()) m_editor->editAttributes(attributes);
       break;
     case cmd::InsertRecord:
       m_editor->insertLine(lines);

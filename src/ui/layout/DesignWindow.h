@@ -98,6 +98,7 @@ class DesignWindow : public QAbstractScrollArea, public FrameChild {
   void updateScrollBars();
   void ensureCaretVisible();
   bool isActiveChild() const;
+  bool attributesOffered() const;
   void activated();
   void finish(bool formSaved);
   void showHover(const QPoint& pos);

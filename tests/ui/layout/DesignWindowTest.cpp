@@ -119,6 +119,12 @@ class DesignWindowTest : public LocateTest {
       return int(QDialog::Accepted);
     });
   }
+  // Insert Field (F7) with the entry `entry`, the attributes dialog answered OK.
+  void insertField(const QString& entry, const QString& summarized = {}) {
+    answerInsertField(entry);
+    answerAttributes(summarized);
+    press(Qt::Key_F7);
+  }
   static void answerOptions(PrintDestination destination) {
     DialogRunner::scriptNext([destination](QDialog* d) {
       EXPECT_EQ(d->objectName(), "PRNOPT");
@@ -161,15 +167,11 @@ TEST_F(DesignWindowTest, LabelDesignedFromNothingIsSavedAndPrints) {
   EXPECT_EQ(ws.activeDatabase, cards->databaseNumber());
 
   type("To: ");
-  answerInsertField("Name");
-  answerAttributes();
-  press(Qt::Key_F7);
+  insertField("Name");
   press(Qt::Key_Down);
   press(Qt::Key_Home);
   type("in ");
-  answerInsertField("City");
-  answerAttributes();
-  press(Qt::Key_F7);
+  insertField("City");
   EXPECT_EQ(frame->statusText(), QString::fromUtf8("Label Design  ·  Line: 2  ·  Col: 4  ·  Ins"));
   test::saveScreenshot(frame.get(), QStringLiteral("design-label"));
   press(Qt::Key_F2);
@@ -207,13 +209,9 @@ TEST_F(DesignWindowTest, ReportWithGroupFootAndSumTestPrintsAndSaves) {
   ASSERT_NE(design(cmd::DesignReport, "Totals.rpt"), nullptr);
   EXPECT_EQ(frame->mode(), ProgramMode::ReportDesign);
 
-  answerInsertField("Region");
-  answerAttributes();
-  press(Qt::Key_F7);
+  insertField("Region");
   clickCell(10, 1);
-  answerInsertField("Amount");
-  answerAttributes();
-  press(Qt::Key_F7);
+  insertField("Amount");
 
   QStringList offered;
   DialogRunner::scriptNext(int(QMessageBox::Yes));  // "Insert at end of Report?"
@@ -233,9 +231,7 @@ TEST_F(DesignWindowTest, ReportWithGroupFootAndSumTestPrintsAndSaves) {
   clickCell(0, 2);
   type("Total");
   clickCell(10, 2);
-  answerInsertField("<Sum>");
-  answerAttributes("Amount");
-  press(Qt::Key_F7);
+  insertField("<Sum>", "Amount");
   test::saveScreenshot(frame.get(), QStringLiteral("design-report"));
 
   answerOptions(PrintDestination::File);
@@ -281,6 +277,12 @@ TEST_F(DesignWindowTest, FormResetAndSavedIsShownByTheDatabaseWindow) {
   EXPECT_EQ(designer()->kind(), LayoutKind::Form);
   EXPECT_EQ(frame->mode(), ProgramMode::FormDesign);
   EXPECT_EQ(frame->currentMenu(), MenuId::Form);
+  // The caret stays in view: Ctrl+End scrolls to the last of the 200 lines.
+  press(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(designer()->editor().caretLine(), 200);
+  EXPECT_EQ(designer()->firstLine() + designer()->visibleLines() - 1, 200);
+  press(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(designer()->firstLine(), 1);
   frame->command(cmd::LayoutReset);
   test::saveScreenshot(frame.get(), QStringLiteral("design-form"));
   press(Qt::Key_F2);
@@ -364,13 +366,9 @@ TEST_F(DesignWindowTest, MouseMovesItemsAndOnlySaveOrAbortCloses) {
   ASSERT_NE(cards, nullptr);
   settings.labelDefaults = LabelOptions{0, 0, 1, 20, 30, 0, 3, 1, 0};
   ASSERT_NE(design(cmd::DesignLabels, "drag.lbl"), nullptr);
-  answerInsertField("Name");
-  answerAttributes();
-  press(Qt::Key_F7);
+  insertField("Name");
   clickCell(20, 1);
-  answerInsertField("City");
-  answerAttributes();
-  press(Qt::Key_F7);
+  insertField("City");
   DesignWindow* d = designer();
   QWidget* view = d->viewport();
   const auto at = [d](int column, int line) { return d->cellPosition(column, line) + QPoint(2, 2); };
@@ -419,6 +417,42 @@ TEST_F(DesignWindowTest, MouseMovesItemsAndOnlySaveOrAbortCloses) {
   EXPECT_EQ(frame->mode(), ProgramMode::View);
   EXPECT_EQ(ws.activeDatabase, cards->databaseNumber());
   EXPECT_FALSE(QFile::exists(path("drag.lbl")));
+}
+
+// Options: the options dialog of the kind under its designer caption, on the layout's options;
+// OK applies the edited copy (a label 3 lines high made 2, a report 24 wide made 30).
+TEST_F(DesignWindowTest, OptionsEditTheLayoutsOwnOptions) {
+  makeCards(1);
+  ASSERT_NE(openWindow("Cards"), nullptr);
+  settings.labelDefaults = LabelOptions{0, 0, 1, 20, 20, 0, 3, 1, 0};
+  settings.reportDefaults = ReportOptions{0, 0, 24, 60, {0, 0, 0, 0}};
+  struct Case {
+    int command;
+    const char* file;
+    const char* caption;
+    int box;
+    const char* value;
+  };
+  for (const Case& c : {Case{cmd::DesignLabels, "o.lbl", "Label Options", 114, "2"},
+                        Case{cmd::DesignReport, "o.rpt", "Report Options", 106, "30"}}) {
+    ASSERT_NE(design(c.command, c.file), nullptr) << c.file;
+    QString caption;
+    DialogRunner::scriptNext([&caption, c](QDialog* d) {
+      caption = d->windowTitle();
+      if (auto* box = control<QLineEdit>(d, c.box)) box->setText(c.value);
+      click(d, 1);
+      return int(QDialog::Accepted);
+    });
+    frame->command(cmd::LayoutOptions);
+    EXPECT_EQ(caption, c.caption);
+    const Layout& l = designer()->layout();
+    if (l.kind == LayoutKind::Label)
+      EXPECT_EQ(std::pair(int(l.width), int(l.lineCount)), std::pair(20, 2));
+    else
+      EXPECT_EQ(std::pair(int(l.width), int(l.reportOptions.reportWidth)), std::pair(30, 30));
+    press(Qt::Key_F2, Qt::AltModifier);
+    settle();
+  }
 }
 
 }  // namespace
