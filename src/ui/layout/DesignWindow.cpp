@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/config/ProgramMode.h"
@@ -112,6 +113,11 @@ DesignWindow::~DesignWindow() = default;
 void DesignWindow::showAsSubWindow(QMdiSubWindow* window) {
   m_sub = window;
   if (!window) return;
+  // The designer fills the client area until Save or Abort: a restore or minimize from its
+  // buttons or system menu is undone, so it is never moved or sized either.
+  connect(window, &QMdiSubWindow::windowStateChanged, this, [window](Qt::WindowStates, Qt::WindowStates now) {
+    if (!(now & Qt::WindowMaximized)) QTimer::singleShot(0, window, [window] { window->showMaximized(); });
+  });
   if (QMdiArea* area = window->mdiArea()) {
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
       if (active == m_sub) activated();
@@ -524,8 +530,10 @@ void DesignWindow::finish(bool formSaved) {
   if (formSaved && window) window->designChanged();
   if (m_sub) m_sub->close();
   // The Database window comes forward in the mode it had before, maximized again if it was.
-  if (window && window->subWindow())
+  if (window && window->subWindow()) {
     if (QMdiArea* area = window->subWindow()->mdiArea()) area->setActiveSubWindow(window->subWindow());
+    window->setFocus();  // the keys go to it again, not to the designer that had them
+  }
   frame.command(cmd::ViewMode);
 }
 

@@ -403,6 +403,9 @@ TEST_F(DesignWindowTest, MouseMovesItemsAndOnlySaveOrAbortCloses) {
   QTest::mouseDClick(view, Qt::LeftButton, {}, at(22, 1));
   EXPECT_TRUE(caption.endsWith("City")) << caption.toStdString();
 
+  frame->currentSubWindow()->showNormal();
+  settle();
+  EXPECT_TRUE(frame->currentSubWindow()->isMaximized());
   frame->currentSubWindow()->close();
   frame->command(cmd::CloseAll);
   frame->close();
