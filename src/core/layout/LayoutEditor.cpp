@@ -605,6 +605,7 @@ std::vector<LineTypeChoice> LayoutEditor::lineTypeChoices(int low, int high) con
 }
 
 void LayoutEditor::applyLabelOptions(const LabelOptions& options) {
+  if (m_layout.kind != LayoutKind::Label) return;
   m_layout.labelOptions = corrected(options);
   m_layout.width = m_layout.labelOptions.labelWidth;
   m_layout.lineCount = m_layout.labelOptions.labelHeight;
@@ -613,6 +614,7 @@ void LayoutEditor::applyLabelOptions(const LabelOptions& options) {
 }
 
 void LayoutEditor::applyReportOptions(const ReportOptions& options) {
+  if (m_layout.kind != LayoutKind::Report) return;
   m_layout.reportOptions = corrected(options);
   m_layout.width = m_layout.reportOptions.reportWidth;
   fitToSize(m_layout);
