@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/database/Restructure.h"  // kUnableToSaveDesign
 #include "core/layout/Layout.h"
 
 namespace qb {
@@ -21,7 +22,6 @@ class Workspace;
 
 inline constexpr const char* kNoRoomForField = "No room for this Field here.";
 inline constexpr const char* kInsertAtEndOfReport = "Insert at end of Report?";
-inline constexpr const char* kUnableToSaveDesign = "Unable to save this Design.";
 
 // The keys the designer handles itself (characters go to typeCharacter).
 enum class DesignKey {

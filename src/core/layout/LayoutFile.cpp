@@ -373,7 +373,11 @@ Status readLayoutForDesign(Workspace& ws, int database, const std::string& path,
 Status readLayoutForPrinting(Workspace& ws, int database, const std::string& path, LayoutKind kind,
                              Layout& layout) {
   if (Status read = readLayout(ws, database, path, kind, layout, false, {}, {}); !read) return read;
-  Database& own = *ws.database(database);
+  storeFormulasForPrinting(*ws.database(database), layout);
+  return Status::success();
+}
+
+void storeFormulasForPrinting(Database& own, Layout& layout) {
   for (int s = 1; s <= layout.usedSlots();) {
     LayoutItem& item = layout.item(s);
     const bool ownFormula =
@@ -389,7 +393,6 @@ Status readLayoutForPrinting(Workspace& ws, int database, const std::string& pat
     }
     ++s;
   }
-  return Status::success();
 }
 
 Status writeLayoutFile(FileSystem& fileSystem, const std::string& path, const Layout& layout) {

@@ -19,6 +19,7 @@
 
 namespace qb {
 
+struct Database;
 class FileSystem;
 class Workspace;
 
@@ -79,6 +80,11 @@ Status readLayoutForDesign(Workspace& ws, int database, const std::string& path,
 // down, since it could not print a value.
 Status readLayoutForPrinting(Workspace& ws, int database, const std::string& path, LayoutKind kind,
                              Layout& layout);
+
+// Turns the formulas of `layout` (typed form, as the designer holds them) into stored form for a
+// printing run of `own`, the layout's Database: items without a formula of their own lose any
+// text, and an item whose formula no longer resolves is deleted with the later slots moving down.
+void storeFormulasForPrinting(Database& own, Layout& layout);
 
 // Writes `layout` to `path`: the bytes go to a new file beside it, which then replaces the old
 // one, so a failed write leaves the old file as it was. A path naming a folder or a device is

@@ -12,6 +12,7 @@
 
 #include "core/config/CodeKeySource.h"
 #include "core/database/Workspace.h"
+#include "ui/layout/LayoutDesignCommands.h"
 #include "ui/shell/AppFrame.h"
 #include "ui/shell/DialogRunner.h"
 #include "ui/shell/KeyScript.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
   qb::ui::PrintCommands printCommands(frame, workspace, databases, session.settings());
   qb::ui::TransferCommands transferCommands(frame, workspace);
   qb::ui::FileCommands fileCommands(workspace);
+  new qb::ui::LayoutDesignCommands(frame, workspace, session.settings());  // owned by the frame
 
   // 4. Before the window shows, the security code sets the access level for the whole run.
   const std::optional<qb::AccessLevel> level = session.askAccessLevel();

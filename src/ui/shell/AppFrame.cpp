@@ -275,6 +275,11 @@ void AppFrame::watchSystemMenu(QMdiSubWindow* window) {
   });
 }
 
+void AppFrame::showStatusText(const QString& text) {
+  m_statusText = text;
+  if (m_client) m_client->update(m_client->textRect());
+}
+
 void AppFrame::showMenuHint(QAction* action) {
   if (!action || !action->isEnabled()) {
     redrawStatus();

@@ -103,6 +103,9 @@ class AppFrame : public QMainWindow {
   void redrawStatus(StatusItem item = StatusItem::Default);
   // Shows the hint of a highlighted menu entry (null: the default text).
   void showMenuHint(QAction* action);
+  // Shows `text` in the strip until the next redraw (the designer names the item under the
+  // pointer).
+  void showStatusText(const QString& text);
   NavigationButton* navigationButton(NavigationStep step) const {
     return m_buttons.at(static_cast<int>(step));
   }

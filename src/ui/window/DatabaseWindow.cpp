@@ -92,22 +92,6 @@ class WindowCanvas : public QWidget {
 
 namespace {
 
-// The fixed font on whole-pixel character cells. The grid is drawn at multiples of the character
-// width, but a scalable font advances by fractions of a pixel (DejaVu Sans Mono at 10 points:
-// 7.23), so a line of 100 characters would drift 23 pixels past its columns. Spacing each letter
-// by the difference makes every character advance exactly the whole width the grid uses.
-QFont fixedFont() {
-  static const QFont font = [] {
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    const qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('M'));
-    const qreal whole = std::max<qreal>(1, std::round(advance));
-    if (whole != advance) f.setLetterSpacing(QFont::AbsoluteSpacing, whole - advance);
-    return f;
-  }();
-  return font;
-}
-
 QString trimmedRight(const QString& s) {
   int n = static_cast<int>(s.size());
   while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
@@ -142,7 +126,7 @@ DatabaseWindow::DatabaseWindow(AppFrame& frame, Workspace& ws, const ProgramSett
   takeMetrics();
 
   m_canvas = new WindowCanvas(this);
-  m_canvas->setFont(fixedFont());
+  m_canvas->setFont(cellFont());
   m_hbar = new QScrollBar(Qt::Horizontal, this);
   m_vbar = new QScrollBar(Qt::Vertical, this);
   m_hbar->setObjectName(QStringLiteral("horizontalBar"));
@@ -160,7 +144,7 @@ DatabaseWindow::DatabaseWindow(AppFrame& frame, Workspace& ws, const ProgramSett
   m_editorA = new FieldEditor(false, m_canvas);
   m_editorB = new FieldEditor(true, m_canvas);
   for (FieldEditor* e : {m_editorA, m_editorB}) {
-    e->setFont(fixedFont());
+    e->setFont(cellFont());
     e->passKey = [this](QKeyEvent* event) {
       if (m_ws.activeDatabase != m_number) return false;
       passedKey(event);
@@ -248,10 +232,10 @@ void DatabaseWindow::closeLinkedWindows() {
 }
 
 void DatabaseWindow::takeMetrics() {
-  const QFontMetrics fm(fixedFont());
-  // Measured over a run of characters, so that the letter spacing of fixedFont() counts.
+  const QFontMetrics fm(cellFont());
+  // Measured over a run of characters, so that the letter spacing of cellFont() counts.
   m_m.charWidth =
-      std::max(1, qRound(QFontMetricsF(fixedFont()).horizontalAdvance(QString(10, QLatin1Char('M'))) / 10));
+      std::max(1, qRound(QFontMetricsF(cellFont()).horizontalAdvance(QString(10, QLatin1Char('M'))) / 10));
   m_m.lineHeight = fm.height();
   m_m.ascent = fm.ascent();
   m_m.rowHeight = m_m.lineHeight + 2;
@@ -451,7 +435,7 @@ void DatabaseWindow::paintCanvas(QPainter& p, const QRect& area) {
   const QPalette& pal = palette();
   p.fillRect(area, pal.color(QPalette::Base));
   if (!m_db || minimized()) return;
-  p.setFont(fixedFont());
+  p.setFont(cellFont());
   p.setPen(QPen(pal.color(QPalette::Text), 0));
   p.setBackground(pal.color(QPalette::Base));
   if (m_view == ViewKind::Summary) {

@@ -13,14 +13,27 @@ namespace qb::ui {
 FieldsDialog::FieldsDialog(Workspace& ws, int database, const std::bitset<121>& offered,
                            const QString& caption, QWidget* parent)
     : QDialog(parent) {
+  std::vector<std::pair<int, std::string>> entries;
+  for (const FieldChoice& choice : chooseFieldEntries(ws, database, LayoutKind::Table, offered))
+    entries.emplace_back(choice.code % 256, choice.text);
+  build(entries, caption);
+}
+
+FieldsDialog::FieldsDialog(const std::vector<std::pair<int, std::string>>& entries, const QString& caption,
+                           QWidget* parent)
+    : QDialog(parent) {
+  build(entries, caption);
+}
+
+void FieldsDialog::build(const std::vector<std::pair<int, std::string>>& entries, const QString& caption) {
   setObjectName(QStringLiteral("FIELDS"));
   setWindowTitle(caption);
   auto* layout = new QVBoxLayout(this);
   m_list = new QListWidget(this);
   m_list->setObjectName(QStringLiteral("id101"));
-  for (const FieldChoice& choice : chooseFieldEntries(ws, database, LayoutKind::Table, offered)) {
-    auto* item = new QListWidgetItem(fromStoredText(choice.text), m_list);
-    item->setData(Qt::UserRole, choice.code % 256);
+  for (const auto& [code, text] : entries) {
+    auto* item = new QListWidgetItem(fromStoredText(text), m_list);
+    item->setData(Qt::UserRole, code);
   }
   if (m_list->count() > 0) m_list->setCurrentRow(0);
   layout->addWidget(m_list);

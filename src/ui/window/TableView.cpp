@@ -1,12 +1,32 @@
 #include "ui/window/TableView.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 
 #include "core/browse/TableColumns.h"
 
 namespace qb::ui {
+
+// The fixed font on whole-pixel character cells. The grid is drawn at multiples of the character
+// width, but a scalable font advances by fractions of a pixel (DejaVu Sans Mono at 10 points:
+// 7.23), so a line of 100 characters would drift 23 pixels past its columns. Spacing each letter
+// by the difference makes every character advance exactly the whole width the grid uses.
+QFont cellFont() {
+  static const QFont font = [] {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    const qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char('M'));
+    const qreal whole = std::max<qreal>(1, std::round(advance));
+    if (whole != advance) f.setLetterSpacing(QFont::AbsoluteSpacing, whole - advance);
+    return f;
+  }();
+  return font;
+}
 
 int TableGeometry::rightEdge() const {
   return std::min(clientWidth, m.charWidth * (columns.columnStart(columns.columnCount() + 1) - scroll - 1));

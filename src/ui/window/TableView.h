@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 
+class QFont;
 class QPainter;
 class QPalette;
 
@@ -11,6 +12,10 @@ class TableColumns;
 }
 
 namespace qb::ui {
+
+// The fixed font every character grid of the program is drawn in (the Database window and the
+// layout designer), its characters advancing by whole pixels.
+QFont cellFont();
 
 // The character-cell measures of a Database window, in pixels, taken from the fixed font.
 struct CellMetrics {
