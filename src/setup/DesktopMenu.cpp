@@ -91,7 +91,7 @@ bool writeFile(const fs::path& path, const std::string& content) {
 
 fs::path environmentFolder(const char* variable, const fs::path& fallback) {
   const char* value = std::getenv(variable);
-  // The specification ignores a relative value.
+  // XDG folders must be absolute paths; a relative value counts as unset.
   if (value != nullptr && value[0] == '/') return value;
   return fallback;
 }
